@@ -1,0 +1,104 @@
+#pragma once
+// A named-parameter SQL statement on one TConexao, with its result fetched into memory.
+// The prepared handle is reused while the text, the link and the transaction period are unchanged.
+// The driver binds a select's handle to the transaction it first ran in (a snapshot), so outside
+// an explicit transaction a select is prepared afresh each time: it must see other stations' work.
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+class TConexao;
+
+struct TParam {
+    QString Name;
+    QVariant Value;
+    void Clear() { Value = QVariant(); }
+    bool IsNull() const { return Value.isNull(); }
+};
+
+class TSQLQuery {
+public:
+    explicit TSQLQuery(TConexao* conexao = nullptr, const QString& nome = {});
+    virtual ~TSQLQuery();
+    TSQLQuery(const TSQLQuery&) = delete;
+    TSQLQuery& operator=(const TSQLQuery&) = delete;
+
+    QString Name;
+
+    TConexao* Conexao() const { return m_conexao; }
+    void SetConexao(TConexao* c);
+
+    // SQL text as lines. SetSQL replaces the text (several lines allowed); Add appends one line.
+    virtual void SetSQL(const QString& texto);
+    void SetSQL(const QStringList& linhas) { SetSQL(linhas.join(QLatin1Char('\n'))); }
+    void Add(const QString& linha);
+    void ClearSQL() { SetSQL(QString()); }
+    const QStringList& SQL() const { return m_sql; }
+    // The text sent to the server.
+    virtual QString TextoExecutavel() const { return m_sql.join(QLatin1Char('\n')); }
+    // Rewrites the SQL in place (keeps parameter values); used by the support SQL dump.
+    void ReescreverSQL(const QString& texto);
+
+    // Parameters, in order of first appearance in the text; created on demand by name.
+    QVector<TParam>& Params() { return m_params; }
+    const QVector<TParam>& Params() const { return m_params; }
+    TParam& ParamByName(const QString& nome);
+    void SetParam(const QString& nome, const QVariant& valor) { ParamByName(nome).Value = valor; }
+
+    // Runs a select and fetches every row. Throws EDatabaseError.
+    void Open();
+    // Runs a statement without result rows (or a procedure call). Returns rows affected.
+    int ExecSQL();
+    void Close();
+    bool Active() const { return m_ativo; }
+
+    // Cursor over the fetched rows.
+    bool IsEmpty() const { return m_linhas.isEmpty(); }
+    bool Eof() const { return m_pos >= m_linhas.size(); }
+    void First() { m_pos = 0; }
+    void Next() { if (m_pos < m_linhas.size()) ++m_pos; }
+    int RecordCount() const { return m_linhas.size(); }
+    int RecNo() const { return m_pos; }
+    void SetRecNo(int i) { m_pos = i; }
+
+    const QStringList& Campos() const { return m_campos; }
+    bool TemCampo(const QString& nome) const { return IndiceCampo(nome) >= 0; }
+    int IndiceCampo(const QString& nome) const;
+    // Value of a field in the current row (null when past the end). Throws for an unknown field.
+    QVariant Campo(const QString& nome) const;
+    QVariant Campo(int indice) const;
+    QString AsString(const QString& nome) const;
+    int AsInteger(const QString& nome) const;
+    double AsFloat(const QString& nome) const;
+    QDateTime AsDateTime(const QString& nome) const;
+    bool IsNull(const QString& nome) const { return Campo(nome).isNull(); }
+    const QVector<QVector<QVariant>>& Linhas() const { return m_linhas; }
+
+    // Parameter names of a text (":NOME"), skipping quoted strings and comments, in order.
+    static QStringList NomesParametros(const QString& texto);
+
+protected:
+    void InvalidarPreparo();
+    void AtualizarParametros();
+
+private:
+    QSqlQuery& Preparar();
+    void Vincular(QSqlQuery& q);
+
+    TConexao* m_conexao = nullptr;
+    QStringList m_sql;
+    QVector<TParam> m_params;
+    std::unique_ptr<QSqlQuery> m_q;
+    QString m_textoPreparado;
+    quint64 m_geracaoPreparo = 0;
+    quint64 m_epocaPreparo = 0;
+    bool m_ehSelect = false;
+    QStringList m_campos;
+    QVector<QVector<QVariant>> m_linhas;
+    int m_pos = 0;
+    bool m_ativo = false;
+    int m_afetadas = 0;
+};

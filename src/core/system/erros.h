@@ -1,0 +1,37 @@
+#pragma once
+// Exceptions raised by the core; every one carries the text shown to the user.
+#include <QString>
+#include <stdexcept>
+
+class EQuilarError : public std::runtime_error {
+public:
+    explicit EQuilarError(const QString& msg) : std::runtime_error(msg.toStdString()), m_msg(msg) {}
+    const QString& Mensagem() const { return m_msg; }
+
+private:
+    QString m_msg;
+};
+
+// A statement failed in the database or the driver layer.
+class EDatabaseError : public EQuilarError {
+public:
+    using EQuilarError::EQuilarError;
+};
+
+// The system object could not be built from the station's configuration.
+class ESistemaError : public EQuilarError {
+public:
+    using EQuilarError::EQuilarError;
+};
+
+// A text that should be a number is not (mirrors a failed string-to-integer conversion).
+class EConvertError : public EQuilarError {
+public:
+    using EQuilarError::EQuilarError;
+};
+
+// The database could not be located through the discovery server; the station ends quietly.
+class EDescobertaError : public ESistemaError {
+public:
+    using ESistemaError::ESistemaError;
+};

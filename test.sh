@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test through CTest.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")" && pwd)"
+"$ROOT/tools/install-deps.sh"
+"$ROOT/tools/build.sh"
+BUILD="${QUILAR_BUILD_DIR:-$ROOT/build}"
+# The multi-station path is proven against a real Firebird server on loopback.
+"$ROOT/tools/fbserver.sh" start
+export QUILAR_TEST_SERVER="127.0.0.1/$(cat "$BUILD/fbserver.port" 2>/dev/null || echo 3050)"
+export FIREBIRD_LOCK="$BUILD/tests/fblock"
+mkdir -p "$FIREBIRD_LOCK"
+cd "$BUILD"
+ctest --output-on-failure -j "$(nproc)" "$@"
