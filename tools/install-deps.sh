@@ -2,7 +2,7 @@
 # Installs, with apt-get, whatever the build, the station and the tests need and is not there yet.
 set -euo pipefail
 PACKAGES=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config ccache
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5sql5-ibase
   libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   zlib1g-dev libasound2-dev libkreport3-dev
