@@ -1,44 +1,597 @@
 #include "dbtool.h"
 
+#include "data/tsqlquery.h"
+#include "system/tconexao.h"
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 namespace dbtool {
 
-static void rodarIsql(const QString& script)
+namespace {
+
+QString literal(const QString& texto)
+{
+    QString t = texto;
+    return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+void rodar(const QString& programa, const QStringList& args)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"),
-                                        QStringLiteral("UTF8"), QStringLiteral("-i"), script});
-    if (!p.waitForStarted(10000)) throw std::runtime_error("isql-fb não encontrado (pacote firebird3.0-utils)");
+    p.start(programa, args);
+    if (!p.waitForStarted(10000))
+        throw std::runtime_error((programa + QStringLiteral(" não encontrado (pacote firebird3.0-utils)")).toStdString());
     p.waitForFinished(-1);
     const QByteArray saida = p.readAll();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error(("isql-fb falhou:\n" + saida).constData());
+        throw std::runtime_error((programa.toUtf8() + " falhou:\n" + saida).constData());
+}
+
+// Runs a script through isql-fb; stops at the first failing statement.
+void rodarIsql(const QByteArray& texto)
+{
+    QTemporaryFile script(QDir::tempPath() + QStringLiteral("/quilar-db-XXXXXX.sql"));
+    if (!script.open()) throw std::runtime_error("não foi possível criar arquivo temporário");
+    script.write(texto);
+    script.flush();
+    rodar(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"),
+                                      QStringLiteral("UTF8"), QStringLiteral("-i"), script.fileName()});
+}
+
+QByteArray lerArquivo(const QString& caminho, const char* oque)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error((QString::fromLatin1(oque) + QStringLiteral(" ausente: ") + caminho).toStdString());
+    return f.readAll();
+}
+
+QString absoluto(const QString& banco) { return QFileInfo(banco).absoluteFilePath(); }
+
+} // namespace
+
+void PrepararAmbiente()
+{
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        const QString dir = QDir::tempPath() + QStringLiteral("/quilar-fblock");
+        QDir().mkpath(dir);
+        qputenv("FIREBIRD_LOCK", dir.toLocal8Bit());
+    }
 }
 
 int Criar(const QString& banco, const QString& schema)
 {
-    QFile sch(schema);
-    if (!sch.open(QIODevice::ReadOnly)) throw std::runtime_error(("schema ausente: " + schema).toStdString());
+    const QByteArray ddl = lerArquivo(schema, "schema");
     if (QFileInfo::exists(banco)) throw std::runtime_error(("banco já existe: " + banco).toStdString());
     QDir().mkpath(QFileInfo(banco).absolutePath());
-    QTemporaryFile script(QDir::tempPath() + QStringLiteral("/quilar-db-XXXXXX.sql"));
-    if (!script.open()) throw std::runtime_error("não foi possível criar arquivo temporário");
-    QString cab = QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 16384 "
-                                 "DEFAULT CHARACTER SET UTF8;\n")
-                      .arg(QFileInfo(banco).absoluteFilePath().replace(QLatin1Char('\''), QStringLiteral("''")));
-    script.write(cab.toUtf8());
-    script.write(sch.readAll());
-    script.write("\nCOMMIT;\n");
-    script.flush();
-    rodarIsql(script.fileName());
+    const QString caminho = literal(absoluto(banco));
+    rodarIsql(QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE %1 USER 'SYSDBA' PAGE_SIZE 16384 "
+                             "DEFAULT CHARACTER SET UTF8;\nCOMMIT;\n")
+                  .arg(caminho)
+                  .toUtf8());
+    // Work and test databases: no synchronous flush at every commit (keeps tests and the demo fast).
+    rodar(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), absoluto(banco),
+                                   QStringLiteral("-user"), QStringLiteral("SYSDBA")});
+    rodarIsql(QStringLiteral("SET SQL DIALECT 3;\nCONNECT %1 USER 'SYSDBA';\n").arg(caminho).toUtf8() + ddl +
+              "\nCOMMIT;\n");
     return 0;
+}
+
+int Demo(const QString& banco, const QString& script)
+{
+    const QByteArray dados = lerArquivo(script, "script");
+    if (!QFileInfo::exists(banco)) throw std::runtime_error(("banco não existe: " + banco).toStdString());
+    rodarIsql(QStringLiteral("SET SQL DIALECT 3;\nCONNECT %1 USER 'SYSDBA';\n").arg(literal(absoluto(banco))).toUtf8() +
+              dados + "\nCOMMIT;\n");
+    return 0;
+}
+
+namespace {
+
+std::unique_ptr<TConexao> abrir(const QString& banco)
+{
+    if (!QFileInfo::exists(banco)) throw std::runtime_error(("banco não existe: " + banco).toStdString());
+    auto c = std::make_unique<TConexao>(QStringLiteral("quilar-db"));
+    c->ConnectionName = QStringLiteral("DevartFirebird");
+    c->DriverName = QStringLiteral("DevartFirebird");
+    c->LoginPrompt = false;
+    // Embedded access needs no password; a server path takes it from the usual client variables.
+    c->Params << QStringLiteral("Database=") + absoluto(banco)
+              << QStringLiteral("User_Name=") + (qEnvironmentVariableIsEmpty("ISC_USER") ? QStringLiteral("SYSDBA")
+                                                                                        : qEnvironmentVariable("ISC_USER"))
+              << QStringLiteral("Password=") + qEnvironmentVariable("ISC_PASSWORD");
+    return c;
+}
+
+// Generator of historical postings, created for one run and dropped afterwards. Sheet S of the run
+// (global index, 0 .. TOTAL-1) is dated DIAS days back for the first sheet down to yesterday for
+// the last; it passes every sector of one of the routes. A route is NSETORES entries of 12
+// characters: sector (2), operation kind (1), three employees (3 each).
+const char* kProcGerar = R"(SET TERM ^ ;
+CREATE PROCEDURE QUILAR_DB_GERAR_POSTAGENS (
+  S0 INTEGER, S1 INTEGER, TOTAL INTEGER, LIMITE INTEGER, DIAS INTEGER,
+  ROTAS VARCHAR(8000), NROTAS INTEGER, NSETORES INTEGER,
+  PROD VARCHAR(20), PADRON VARCHAR(10), FICHAS_PROG INTEGER)
+RETURNS (GERADAS INTEGER, PROGRAMAS INTEGER)
+AS
+DECLARE VARIABLE S INTEGER;
+DECLARE VARIABLE F INTEGER;
+DECLARE VARIABLE K INTEGER;
+DECLARE VARIABLE NPROG INTEGER;
+DECLARE VARIABLE PROG VARCHAR(6);
+DECLARE VARIABLE PEDIDO VARCHAR(8);
+DECLARE VARIABLE FICHA VARCHAR(4);
+DECLARE VARIABLE ITEM VARCHAR(3);
+DECLARE VARIABLE DIA DATE;
+DECLARE VARIABLE QT INTEGER;
+DECLARE VARIABLE BASE INTEGER;
+DECLARE VARIABLE MINUTOS INTEGER;
+DECLARE VARIABLE SETOR VARCHAR(2);
+DECLARE VARIABLE TIPOOP VARCHAR(1);
+DECLARE VARIABLE FUNC VARCHAR(3);
+DECLARE VARIABLE ULTIMO VARCHAR(6);
+BEGIN
+  GERADAS = 0;
+  PROGRAMAS = 0;
+  SELECT MAX(NUM_PO) FROM PROGRAMACAO
+  WHERE NUM_PO BETWEEN '200000' AND '999999' AND CHAR_LENGTH(NUM_PO) = 6
+  INTO :ULTIMO;
+  NPROG = COALESCE(CAST(ULTIMO AS INTEGER), 199999);
+  PROG = LPAD(CAST(NPROG AS VARCHAR(6)), 6, '0');
+  PEDIDO = 'G' || PROG;
+  S = S0;
+  WHILE (S < S1 AND GERADAS < LIMITE) DO
+  BEGIN
+    DIA = CURRENT_DATE - (DIAS - CAST(CAST(S AS BIGINT) * DIAS / TOTAL AS INTEGER));
+    IF (DIA >= CURRENT_DATE) THEN DIA = CURRENT_DATE - 1;
+    F = MOD(S, FICHAS_PROG);
+    IF (F = 0) THEN
+    BEGIN
+      NPROG = NPROG + 1;
+      PROG = LPAD(CAST(NPROG AS VARCHAR(6)), 6, '0');
+      PEDIDO = 'G' || PROG;
+      INSERT INTO PROGRAMACAO (NUM_PO, DATA_PO, DESCRICAO_PO, ENCERRADA_PO, FILIAL_PO)
+      VALUES (:PROG, :DIA, 'GERADA PELO QUILAR-DB', 'N', 1);
+      INSERT INTO PEDVENDA (NUM_PV, CODCLI_PV, TIPO_PV, EMISSAO_PV, FILIAL_PV)
+      VALUES (:PEDIDO, NULL, '01', :DIA, 1);
+      PROGRAMAS = PROGRAMAS + 1;
+    END
+    FICHA = LPAD(CAST(F + 1 AS VARCHAR(4)), 4, '0');
+    ITEM = LPAD(CAST(F + 1 AS VARCHAR(3)), 3, '0');
+    QT = 12 + MOD(S * 7, 25);
+    INSERT INTO PRODUCAO (PROG_PR, FICHA_PR, QTDE_PR) VALUES (:PROG, :FICHA, :QT);
+    INSERT INTO ITENSPV (PEDIDO_IT, ITEM_IT, PROG_IT, FICHA_IT, PROD_IT, PADRON_IT, MARCA_IT, SIT_IT, STATUS_IT, PRECO_IT)
+    VALUES (:PEDIDO, :ITEM, :PROG, :FICHA, :PROD, :PADRON, '', 'F', '', 0);
+    INSERT INTO ITENSPVGRADE (PEDIDO_IT, ITEM_IT, TAM_IT, QTPED_IT, ORDEM_IT, CODESTOQUE_IT)
+    VALUES (:PEDIDO, :ITEM, '37', :QT / 2, 1, 0);
+    INSERT INTO ITENSPVGRADE (PEDIDO_IT, ITEM_IT, TAM_IT, QTPED_IT, ORDEM_IT, CODESTOQUE_IT)
+    VALUES (:PEDIDO, :ITEM, '38', :QT - :QT / 2, 2, 0);
+    BASE = MOD(S, NROTAS) * NSETORES * 12;
+    K = 0;
+    WHILE (K < NSETORES AND GERADAS < LIMITE) DO
+    BEGIN
+      SETOR = SUBSTRING(ROTAS FROM BASE + K * 12 + 1 FOR 2);
+      TIPOOP = SUBSTRING(ROTAS FROM BASE + K * 12 + 3 FOR 1);
+      FUNC = SUBSTRING(ROTAS FROM BASE + K * 12 + 4 + 3 * MOD(S, 3) FOR 3);
+      MINUTOS = 360 + (K * 600) / NSETORES + MOD(S, 30);
+      INSERT INTO PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, DTSAIDA_PS, HORASAIDA_PS,
+                                  FUNCIONAR_PS, QTDE_PS, TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS,
+                                  DATA_BAIXA_MANUAL_PS)
+      VALUES (0, :PROG, :FICHA, '0000', :SETOR, DATEADD(MINUTE, :MINUTOS, CAST(:DIA AS TIMESTAMP)),
+              LPAD(CAST(:MINUTOS / 60 AS VARCHAR(2)), 2, '0') || ':' || LPAD(CAST(MOD(:MINUTOS, 60) AS VARCHAR(2)), 2, '0'),
+              :FUNC, :QT, :TIPOOP, 'F', 'N');
+      GERADAS = GERADAS + 1;
+      K = K + 1;
+    END
+    S = S + 1;
+  END
+END^
+SET TERM ; ^
+)";
+
+struct TRotas {
+    QString Texto;
+    int Quantidade = 0;
+    int Setores = 0;
+};
+
+// Production sequence without the grouping sectors; each route takes a different member of every
+// group, so the sheets are spread over the parallel lines.
+TRotas montarRotas(TConexao& con)
+{
+    TSQLQuery q(&con);
+    q.SetSQL(QStringLiteral(
+        "select S.COD_SE, S.SETOR_AGRUP_SE, coalesce(S.TIPO_OPERACAO_SE, 'I') as TIPO_OPERACAO_SE from SETOR S "
+        "where S.SEQPROD_SE = 'S' and not exists (select 1 from SETOR M where M.SETOR_AGRUP_SE = S.COD_SE) "
+        "order by S.ORDEM_SE, S.COD_SE"));
+    q.Open();
+    struct TPasso {
+        QStringList setores; // members of one group, or one sector
+        QStringList tipos;
+    };
+    QVector<TPasso> passos;
+    QHash<QString, int> grupo;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString cod = q.AsString(QStringLiteral("COD_SE"));
+        const QString agrup = q.AsString(QStringLiteral("SETOR_AGRUP_SE")).trimmed();
+        const QString tipo = q.AsString(QStringLiteral("TIPO_OPERACAO_SE")).left(1);
+        if (cod.size() != 2) continue;
+        if (!agrup.isEmpty() && grupo.contains(agrup)) {
+            passos[grupo[agrup]].setores << cod;
+            passos[grupo[agrup]].tipos << tipo;
+            continue;
+        }
+        if (!agrup.isEmpty()) grupo.insert(agrup, passos.size());
+        passos.append({{cod}, {tipo}});
+    }
+    if (passos.isEmpty())
+        throw std::runtime_error("nenhum setor de produção (SEQPROD_SE = 'S'): carregue a fábrica com 'quilar-db demo'");
+
+    TSQLQuery f(&con);
+    f.SetSQL(QStringLiteral("select SF.FUNCIONARIO_SF from SETOR_FUNCIONARIO SF "
+                            "join FUNCIONARIO F on F.CODIGO_FU = SF.FUNCIONARIO_SF "
+                            "where SF.SETOR_SF = :SETOR and F.ATIVO_FU is distinct from 'N' "
+                            "order by SF.FUNCIONARIO_SF"));
+    TSQLQuery todos(&con);
+    todos.SetSQL(QStringLiteral("select CODIGO_FU from FUNCIONARIO where ATIVO_FU is distinct from 'N' "
+                                "and char_length(CODIGO_FU) = 3 order by CODIGO_FU"));
+    todos.Open();
+    QStringList ativos;
+    for (todos.First(); !todos.Eof(); todos.Next()) ativos << todos.AsString(QStringLiteral("CODIGO_FU"));
+    if (ativos.isEmpty()) ativos << QStringLiteral("001");
+
+    QHash<QString, QString> funcionarios; // sector -> 9 characters
+    auto equipe = [&](const QString& setor) {
+        if (funcionarios.contains(setor)) return funcionarios[setor];
+        f.SetParam(QStringLiteral("SETOR"), setor);
+        f.Open();
+        QStringList cods;
+        for (f.First(); !f.Eof(); f.Next()) {
+            const QString c = f.AsString(QStringLiteral("FUNCIONARIO_SF"));
+            if (c.size() == 3) cods << c;
+        }
+        if (cods.isEmpty()) cods = ativos;
+        QString t;
+        for (int i = 0; i < 3; ++i) t += cods[(i + setor.toInt()) % cods.size()];
+        funcionarios.insert(setor, t);
+        return t;
+    };
+
+    int nrotas = 1;
+    for (const TPasso& p : passos) nrotas = std::max<int>(nrotas, p.setores.size());
+    TRotas r;
+    r.Quantidade = nrotas;
+    r.Setores = passos.size();
+    for (int v = 0; v < nrotas; ++v)
+        for (const TPasso& p : passos) {
+            const int i = v % p.setores.size();
+            const QString tipo = p.tipos[i].isEmpty() ? QStringLiteral("I") : p.tipos[i];
+            r.Texto += p.setores[i] + tipo + equipe(p.setores[i]);
+        }
+    if (r.Texto.size() > 8000) throw std::runtime_error("sequência de produção longa demais para o gerador");
+    return r;
+}
+
+void produtoPadrao(TConexao& con, QString& prod, QString& padron)
+{
+    TSQLQuery q(&con);
+    q.SetSQL(QStringLiteral("select first 1 P.COD_PR, (select first 1 PP.PADRONIZ_PP from PADRONIZ_PRODUTO PP "
+                            "where PP.PROD_PP = P.COD_PR order by PP.PADRONIZ_PP) as PADRON "
+                            "from PRODUTO P order by P.COD_PR"));
+    q.Open();
+    prod = q.IsEmpty() ? QStringLiteral("GEN-001") : q.AsString(QStringLiteral("COD_PR"));
+    padron = q.IsEmpty() ? QStringLiteral("001") : q.AsString(QStringLiteral("PADRON"));
+    if (padron.isEmpty()) padron = QStringLiteral("001");
+}
+
+} // namespace
+
+long long Postings(const QString& banco, long long n)
+{
+    if (n <= 0) return 0;
+    if (n > 2000000000LL) throw std::runtime_error("quantidade de postagens grande demais");
+    const QString caminho = literal(absoluto(banco));
+    auto con = abrir(banco);
+    const TRotas rotas = montarRotas(*con);
+    QString prod, padron;
+    produtoPadrao(*con, prod, padron);
+    con->Fechar();
+
+    rodarIsql(QStringLiteral("SET SQL DIALECT 3;\nCONNECT %1 USER 'SYSDBA';\n").arg(caminho).toUtf8() + kProcGerar +
+              "COMMIT;\n");
+    struct TRemover {
+        QString caminho;
+        ~TRemover()
+        {
+            try {
+                rodarIsql(QStringLiteral("CONNECT %1 USER 'SYSDBA';\nDROP PROCEDURE QUILAR_DB_GERAR_POSTAGENS;\nCOMMIT;\n")
+                              .arg(caminho)
+                              .toUtf8());
+            } catch (...) {
+            }
+        }
+    } remover{caminho};
+
+    const long long folhas = (n + rotas.Setores - 1) / rotas.Setores;
+    // About 5 000 postings a day, between one month and five years back.
+    const int dias = int(std::clamp<long long>(n / 5000, 30, 1825));
+    const long long porLote = std::max<long long>(1, 250000 / rotas.Setores);
+
+    QElapsedTimer relogio;
+    relogio.start();
+    long long geradas = 0;
+    long long programas = 0;
+    {
+        TSQLQuery q(con.get());
+        q.SetSQL(QStringLiteral("EXECUTE PROCEDURE QUILAR_DB_GERAR_POSTAGENS(:S0, :S1, :TOTAL, :LIMITE, :DIAS, "
+                                ":ROTAS, :NROTAS, :NSETORES, :PROD, :PADRON, :FICHAS_PROG)"));
+        for (long long s0 = 0; s0 < folhas && geradas < n; s0 += porLote) {
+            q.SetParam(QStringLiteral("S0"), int(s0));
+            q.SetParam(QStringLiteral("S1"), int(std::min(folhas, s0 + porLote)));
+            q.SetParam(QStringLiteral("TOTAL"), int(folhas));
+            q.SetParam(QStringLiteral("LIMITE"), int(n - geradas));
+            q.SetParam(QStringLiteral("DIAS"), dias);
+            q.SetParam(QStringLiteral("ROTAS"), rotas.Texto);
+            q.SetParam(QStringLiteral("NROTAS"), rotas.Quantidade);
+            q.SetParam(QStringLiteral("NSETORES"), rotas.Setores);
+            q.SetParam(QStringLiteral("PROD"), prod);
+            q.SetParam(QStringLiteral("PADRON"), padron);
+            q.SetParam(QStringLiteral("FICHAS_PROG"), 50);
+            TTransacao t(*con);
+            q.ExecSQL();
+            geradas += q.Campo(QStringLiteral("GERADAS")).toLongLong();
+            programas += q.Campo(QStringLiteral("PROGRAMAS")).toLongLong();
+            t.Commit();
+        }
+    }
+    con->Fechar();
+    const double seg = std::max<qint64>(1, relogio.elapsed()) / 1000.0;
+    std::printf("%lld postagens em %lld programas (%d dias) em %.1f s: %.0f postagens/s\n", geradas, programas, dias,
+                seg, geradas / seg);
+    std::fflush(stdout);
+    return geradas;
+}
+
+namespace {
+
+struct TLayout {
+    int progIni = 0, progTam = 0, fichaIni = 0, fichaTam = 0, subIni = 0, subTam = 0;
+    bool Valido() const { return progTam > 0 && fichaTam > 0 && progIni > 0 && fichaIni > 0; }
+};
+
+int parametroInt(TConexao& con, const QString& nome)
+{
+    TSQLQuery q(&con);
+    q.SetSQL(QStringLiteral("select VALOR_PA from PARAM where GRUPO_PA = 'QUILAR' and PARAM_PA = :PARAM"));
+    q.SetParam(QStringLiteral("PARAM"), nome);
+    q.Open();
+    return q.IsEmpty() ? 0 : q.AsString(QStringLiteral("VALOR_PA")).trimmed().toInt();
+}
+
+// Code of a ticket in the positional layout; positions not covered by a field hold "1".
+QString codigoFicha(const TLayout& l, const QString& prog, const QString& ficha, const QString& sub)
+{
+    if (!l.Valido()) return prog + QLatin1Char('/') + ficha + QLatin1Char('/') + sub;
+    const int tam = std::max({l.progIni + l.progTam, l.fichaIni + l.fichaTam, l.subIni + l.subTam}) - 1;
+    QString c(tam, QLatin1Char('1'));
+    auto por = [&](int ini, int n, const QString& v) {
+        if (ini < 1 || n < 1) return;
+        c.replace(ini - 1, n, v.rightJustified(n, QLatin1Char('0')).right(n));
+    };
+    por(l.progIni, l.progTam, prog);
+    por(l.fichaIni, l.fichaTam, ficha);
+    por(l.subIni, l.subTam, sub);
+    return c;
+}
+
+QString linha(const QString& codigo, const QString& texto)
+{
+    return codigo.leftJustified(18) + QStringLiteral("  ") + texto;
+}
+
+} // namespace
+
+QStringList Codigos(const QString& banco)
+{
+    auto con = abrir(banco);
+    TLayout l;
+    l.progIni = parametroInt(*con, QStringLiteral("PROG_POSINI"));
+    l.progTam = parametroInt(*con, QStringLiteral("PROG_TAM"));
+    l.fichaIni = parametroInt(*con, QStringLiteral("FICHA_POSINI"));
+    l.fichaTam = parametroInt(*con, QStringLiteral("FICHA_TAM"));
+    l.subIni = parametroInt(*con, QStringLiteral("SUBFICHA_POSINI"));
+    l.subTam = parametroInt(*con, QStringLiteral("SUBFICHA_TAM"));
+    QStringList r;
+    if (!l.Valido())
+        r << QStringLiteral("(PARAM QUILAR PROG_POSINI/PROG_TAM… não configurados: digite programa/ficha/subficha)");
+
+    TSQLQuery q(con.get());
+    auto nomeSetor = [&](const QString& cod) {
+        TSQLQuery s(con.get());
+        s.SetSQL(QStringLiteral("select NOME_SE from SETOR where COD_SE = :COD"));
+        s.SetParam(QStringLiteral("COD"), cod);
+        s.Open();
+        return cod + QLatin1Char(' ') + (s.IsEmpty() ? QString() : s.AsString(QStringLiteral("NOME_SE")));
+    };
+    // First production sector after the last one that posted the sheet (grouping sectors stand for
+    // their members; sectors outside the product's list are skipped).
+    auto proximoSetor = [&](const QString& prog, const QString& ficha) {
+        TSQLQuery s(con.get());
+        s.SetSQL(QStringLiteral(
+            "select first 1 S.COD_SE from SETOR S "
+            "where S.SEQPROD_SE = 'S' and not exists (select 1 from SETOR M where M.SETOR_AGRUP_SE = S.COD_SE) "
+            "and S.ORDEM_SE > coalesce((select max(X.ORDEM_SE) from PRODUCAO_SETOR P join SETOR X on X.COD_SE = P.SETOR_PS "
+            "  where P.PROG_PS = :PROG and P.FICHA_PS = :FICHA), -999999) "
+            "and (not exists (select 1 from ITENSPV I join PRODUTO_SETOR PS on PS.CODIGO_PRODUTO_PS = I.PROD_IT "
+            "                 where I.PROG_IT = :PROG and I.FICHA_IT = :FICHA) "
+            "     or exists (select 1 from ITENSPV I join PRODUTO_SETOR PS on PS.CODIGO_PRODUTO_PS = I.PROD_IT "
+            "                where I.PROG_IT = :PROG and I.FICHA_IT = :FICHA and PS.CODIGO_SETOR_PS = S.COD_SE)) "
+            "order by S.ORDEM_SE, S.COD_SE"));
+        s.SetParam(QStringLiteral("PROG"), prog);
+        s.SetParam(QStringLiteral("FICHA"), ficha);
+        s.Open();
+        return s.IsEmpty() ? QString() : s.AsString(QStringLiteral("COD_SE"));
+    };
+
+    // Whole sheets: one never posted, one half-way through the sequence.
+    q.SetSQL(QStringLiteral(
+        "select first 1 P.PROG_PR, P.FICHA_PR, P.QTDE_PR from PRODUCAO P "
+        "join PROGRAMACAO G on G.NUM_PO = P.PROG_PR and G.ENCERRADA_PO is distinct from 'S' "
+        "where not exists (select 1 from PRODUCAO_SETOR S where S.PROG_PS = P.PROG_PR and S.FICHA_PS = P.FICHA_PR) "
+        "and P.PROG_PR < '200000' order by P.PROG_PR desc, P.FICHA_PR"));
+    q.Open();
+    QString fichaNova;
+    if (!q.IsEmpty()) {
+        const QString prog = q.AsString(QStringLiteral("PROG_PR")), ficha = q.AsString(QStringLiteral("FICHA_PR"));
+        fichaNova = prog + ficha;
+        r << linha(codigoFicha(l, prog, ficha, QStringLiteral("0000")),
+                   QStringLiteral("ficha inteira %1/%2 (%3 pares), ainda sem baixa: setor %4")
+                       .arg(prog, ficha, QString::number(q.AsFloat(QStringLiteral("QTDE_PR")), 'f', 0),
+                            nomeSetor(proximoSetor(prog, ficha))));
+    }
+    q.SetSQL(QStringLiteral(
+        "select P.PROG_PR, P.FICHA_PR, P.QTDE_PR from PRODUCAO P "
+        "join PROGRAMACAO G on G.NUM_PO = P.PROG_PR and G.ENCERRADA_PO is distinct from 'S' "
+        "where exists (select 1 from PRODUCAO_SETOR S where S.PROG_PS = P.PROG_PR and S.FICHA_PS = P.FICHA_PR "
+        "              and S.SUBFICHA_PS = '0000' and S.CODCXCOLET_PS is null) "
+        "and P.PROG_PR < '200000' order by P.PROG_PR, P.FICHA_PR"));
+    q.Open();
+    int mostradas = 0;
+    for (q.First(); !q.Eof() && mostradas < 3; q.Next()) {
+        const QString prog = q.AsString(QStringLiteral("PROG_PR")), ficha = q.AsString(QStringLiteral("FICHA_PR"));
+        const QString prox = proximoSetor(prog, ficha);
+        if (prox.isEmpty()) continue;
+        r << linha(codigoFicha(l, prog, ficha, QStringLiteral("0000")),
+                   QStringLiteral("ficha inteira %1/%2 (%3 pares): próximo setor %4")
+                       .arg(prog, ficha, QString::number(q.AsFloat(QStringLiteral("QTDE_PR")), 'f', 0),
+                            nomeSetor(prox)));
+        ++mostradas;
+    }
+
+    // A sub-sheet and a sub-product of sheets without postings (other than the whole sheet above).
+    q.SetSQL(QStringLiteral(
+        "select S.PROG_PR, S.FICHA_PR, S.SUBFICHA_PR, S.TAMA_PR, S.QTDE_PR, S.ID_PR from SUBPROD S "
+        "where not exists (select 1 from PRODUCAO_SETOR P where P.PROG_PS = S.PROG_PR and P.FICHA_PS = S.FICHA_PR) "
+        "order by S.PROG_PR, S.FICHA_PR, S.SUBFICHA_PR, S.TAMA_PR"));
+    q.Open();
+    QString fichaSub;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString prog = q.AsString(QStringLiteral("PROG_PR")), ficha = q.AsString(QStringLiteral("FICHA_PR"));
+        if (prog + ficha == fichaNova) continue;
+        if (fichaSub.isEmpty()) {
+            fichaSub = prog + ficha;
+            const QString sub = q.AsString(QStringLiteral("SUBFICHA_PR"));
+            r << linha(codigoFicha(l, prog, ficha, sub),
+                       QStringLiteral("subficha %1/%2/%3: setor %4").arg(prog, ficha, sub, nomeSetor(proximoSetor(prog, ficha))));
+            continue;
+        }
+        if (prog + ficha == fichaSub) continue;
+        const QString id = QString::number(q.AsInteger(QStringLiteral("ID_PR"))).rightJustified(8, QLatin1Char('0'));
+        r << linha(QLatin1Char('2') + id,
+                   QStringLiteral("subproduto %1 (%2/%3/%4, tamanho %5, %6 pares): setor %7")
+                       .arg(q.AsString(QStringLiteral("ID_PR")), prog, ficha, q.AsString(QStringLiteral("SUBFICHA_PR")),
+                            q.AsString(QStringLiteral("TAMA_PR")),
+                            QString::number(q.AsFloat(QStringLiteral("QTDE_PR")), 'f', 0),
+                            nomeSetor(proximoSetor(prog, ficha))));
+        break;
+    }
+
+    // Collective boxes: the sector part "00" keeps the station's sector.
+    q.SetSQL(QStringLiteral(
+        "select C.CODIGO_CX, C.TALAO_CX, C.QTDEPAR_CX, I.PROG_IT, I.FICHA_IT, "
+        "(select max(X.ORDEM_SE) from PRODUCAO_SETOR P join SETOR X on X.COD_SE = P.SETOR_PS "
+        " where P.CODCXCOLET_PS = C.CODIGO_CX) as ORDEM "
+        "from CODCXCOLET C join ITENSPV I on I.PEDIDO_IT = C.PEDIDO_CX and I.ITEM_IT = C.ITEMPED_CX "
+        "where C.CODIGO_CX between 1 and 9999999 order by C.CODIGO_CX"));
+    q.Open();
+    mostradas = 0;
+    for (q.First(); !q.Eof() && mostradas < 2; q.Next()) {
+        const bool nova = q.IsNull(QStringLiteral("ORDEM"));
+        if (!nova && mostradas == 0) continue;
+        TSQLQuery s(con.get());
+        s.SetSQL(QStringLiteral(
+            "select first 1 S.COD_SE from SETOR S where S.SEQPROD_SE = 'S' "
+            "and not exists (select 1 from SETOR M where M.SETOR_AGRUP_SE = S.COD_SE) "
+            "and S.ORDEM_SE > :ORDEM order by S.ORDEM_SE, S.COD_SE"));
+        s.SetParam(QStringLiteral("ORDEM"), nova ? -999999 : q.AsInteger(QStringLiteral("ORDEM")));
+        s.Open();
+        if (s.IsEmpty()) continue;
+        const QString setor = s.AsString(QStringLiteral("COD_SE"));
+        const QString cod = QString::number(q.AsInteger(QStringLiteral("CODIGO_CX"))).rightJustified(7, QLatin1Char('0'));
+        r << linha(QLatin1Char('1') + cod + setor,
+                   QStringLiteral("caixa coletiva (talão %1 de %2/%3, %4 pares), lida no setor %5 "
+                                  "(o código escolhe o setor; com final 00 vale o setor da estação)")
+                       .arg(q.AsString(QStringLiteral("TALAO_CX")), q.AsString(QStringLiteral("PROG_IT")),
+                            q.AsString(QStringLiteral("FICHA_IT")),
+                            QString::number(q.AsFloat(QStringLiteral("QTDEPAR_CX")), 'f', 0), nomeSetor(setor)));
+        ++mostradas;
+    }
+
+    // Per-sector operation sheet: one code per planned operation still to record.
+    q.SetSQL(QStringLiteral(
+        "select O.ID_OS, O.PROG_OS, O.FICHA_OS, O.SETOR_OS, O.OPERACAO_OS, "
+        "(select DESC_TA from TABELA where NUM_TA = 'OP' and COD_TA = O.OPERACAO_OS) as DESCRICAO "
+        "from PRODUCAO_OP_SETOR O where O.ID_OS between 1 and 9999999 and not exists (select 1 from PRODUCAO_SETOR_OPERACAO R "
+        "where R.PROG_SO = O.PROG_OS and R.FICHA_SO = O.FICHA_OS and R.SETOR_SO = O.SETOR_OS "
+        "and R.OPERACAO_SO = O.OPERACAO_OS) order by O.PROG_OS, O.FICHA_OS, O.ID_OS"));
+    q.Open();
+    for (q.First(); !q.Eof() && q.RecNo() < 3; q.Next())
+        r << linha(QStringLiteral("OP0000") + QString::number(q.AsInteger(QStringLiteral("ID_OS"))).rightJustified(7, QLatin1Char('0')),
+                   QStringLiteral("ficha de operação %1/%2, operação %3 %4: define o setor %5 (a última operação baixa a ficha)")
+                       .arg(q.AsString(QStringLiteral("PROG_OS")), q.AsString(QStringLiteral("FICHA_OS")),
+                            q.AsString(QStringLiteral("OPERACAO_OS")), q.AsString(QStringLiteral("DESCRICAO")),
+                            nomeSetor(q.AsString(QStringLiteral("SETOR_OS")))));
+
+    // Cut sheet, read in the F5 panel.
+    q.SetSQL(QStringLiteral(
+        "select first 2 F.ID_FC, F.QTDE_TOT_FC, (select DESC_MP from MPRIMA where COD_MP = F.MPRIMA_FC) as DESC_MP "
+        "from FICHA_CORTE F where F.DATA_CANCELAMENTO_FC is null "
+        "and not exists (select 1 from FICHA_CORTE_ATU_SETOR A where A.ID_FICHA_CORTE_FS = F.ID_FC) order by F.ID_FC"));
+    q.Open();
+    const QString setoresCorte = [&] {
+        TSQLQuery s(con.get());
+        s.SetSQL(QStringLiteral("select VALOR_PA from PARAM where GRUPO_PA = 'QUILAR' and PARAM_PA = 'SETOR_BX_FICHA_CORTE'"));
+        s.Open();
+        return s.IsEmpty() ? QString() : s.AsString(QStringLiteral("VALOR_PA"));
+    }();
+    for (q.First(); !q.Eof(); q.Next())
+        r << linha(QStringLiteral("28") + QString::number(q.AsInteger(QStringLiteral("ID_FC"))).rightJustified(10, QLatin1Char('0')),
+                   QStringLiteral("ficha de corte %1 (%2, %3): tecla F5 no setor %4")
+                       .arg(q.AsString(QStringLiteral("ID_FC")), q.AsString(QStringLiteral("DESC_MP")),
+                            QString::number(q.AsFloat(QStringLiteral("QTDE_TOT_FC")), 'f', 0),
+                            setoresCorte.isEmpty() ? QStringLiteral("(qualquer)") : setoresCorte));
+
+    // Badge of an active employee.
+    q.SetSQL(QStringLiteral("select first 1 CODIGO_FU, NOME_FU, CRACHA_FU from FUNCIONARIO "
+                            "where ATIVO_FU = 'S' and CRACHA_FU <> '' order by CODIGO_FU"));
+    q.Open();
+    if (!q.IsEmpty())
+        r << linha(q.AsString(QStringLiteral("CRACHA_FU")),
+                   QStringLiteral("crachá de %1 %2 (lido no modo crachá: PARAM QUILAR BAIXA_POR_CRACHA = S)")
+                       .arg(q.AsString(QStringLiteral("CODIGO_FU")), q.AsString(QStringLiteral("NOME_FU"))));
+
+    // A reading the station refuses.
+    q.SetSQL(QStringLiteral("select first 1 P.PROG_PR, P.FICHA_PR from PRODUCAO P join PROGRAMACAO G "
+                            "on G.NUM_PO = P.PROG_PR where G.ENCERRADA_PO = 'S' order by P.PROG_PR, P.FICHA_PR"));
+    q.Open();
+    if (!q.IsEmpty())
+        r << linha(codigoFicha(l, q.AsString(QStringLiteral("PROG_PR")), q.AsString(QStringLiteral("FICHA_PR")),
+                               QStringLiteral("0000")),
+                   QStringLiteral("ficha %1/%2 de programação encerrada: recusada em qualquer setor")
+                       .arg(q.AsString(QStringLiteral("PROG_PR")), q.AsString(QStringLiteral("FICHA_PR"))));
+    con->Fechar();
+    return r;
 }
 
 } // namespace dbtool

@@ -913,7 +913,7 @@ END^
 -- materials. POPCAO 'S': one row per item, size and material/colour; otherwise one row per item
 -- and material/colour (PTAM empty, PCONSUMO the pair-weighted mean). PBRUTO 'S' adds PERDA_FT.
 CREATE PROCEDURE CONSUMO_MPRIMA_CALC (
-  PWHERE VARCHAR(8000),
+  PWHERE VARCHAR(7000),
   POPCAO VARCHAR(1),
   PBRUTO VARCHAR(1))
 RETURNS (
@@ -927,7 +927,7 @@ RETURNS (
   PQTDE    NUMERIC(15,3),
   PCONSUMO DOUBLE PRECISION)
 AS
-DECLARE VARIABLE TEXTO VARCHAR(12000);
+DECLARE VARIABLE TEXTO VARCHAR(8191);
 DECLARE VARIABLE FATOR VARCHAR(60);
 BEGIN
   IF (PBRUTO = 'S') THEN
@@ -962,7 +962,7 @@ END^
 
 -- Net consumption per pair (bill of materials as registered).
 CREATE PROCEDURE CONSUMO_MPRIMA_WHERE (
-  PWHERE VARCHAR(8000),
+  PWHERE VARCHAR(7000),
   POPCAO VARCHAR(1))
 RETURNS (
   PPEDIDO  VARCHAR(8),
@@ -985,7 +985,7 @@ END^
 
 -- Gross consumption per pair: the bill of materials plus its loss percentage.
 CREATE PROCEDURE CONSUMO_MPRIMA_WHERE2 (
-  PWHERE VARCHAR(8000),
+  PWHERE VARCHAR(7000),
   POPCAO VARCHAR(1))
 RETURNS (
   PPEDIDO  VARCHAR(8),

@@ -1,0 +1,206 @@
+#pragma once
+// The production data module behind the posting screen: whether a reading may be posted
+// (ValidarAtualizacao) and the small database services the posting paths call around a posting.
+// Writes join the connection's active transaction when there is one (the posting path wraps a
+// whole reading in one); LiberarItemTalao opens its own when there is none.
+#include "data/tsqlquery.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class TConexao;
+class TdmEstoqueProducao;
+
+// The reading being validated and posted. The screen fills the input fields, copies the record into
+// the module, validates, and on success reads the output fields back.
+struct TDadosQuilar {
+    // in
+    QString Setor;
+    QString Funcionario;
+    QString Tipo;               // "F", "S", "T", "I", "O", "FC"
+    QString TipoOperacaoSetor;
+    QString Prog;
+    QString Ficha;
+    QString SubFicha;
+    QString Operacao;
+    qint32 IdSubProd = 0;
+    qint32 IdFichaCorte = 0;
+    qint32 CodCxColet = 0;
+    bool BaixaPorSubFicha = false;
+    // out
+    QString TipoAtualizacao;
+    QString CampoData;          // "DTSAIDA_PS" or "DTENTRADA_PS"
+    QString CampoHora;          // "HORASAIDA_PS" or "HORAENTRADA_PS"
+    bool ModoEntrada = false;
+    QDateTime DataHora;         // server time taken at validation
+    double Qtde = 0;
+    qint32 FilialEstoque = 0;
+    bool VerificaLiberacaoItem = false;
+};
+
+struct TRetorno {
+    bool Ok = false;
+    QString Mensagem;
+};
+
+// A decoded reading, as the posting paths build it before mapping it into TDadosQuilar.
+struct TDadosValidacaoSetor {
+    QString Prog;
+    QString Ficha;
+    QString SubFicha;
+    QString Tipo;
+    qint32 IdSubProd = 0;
+    qint32 CodCxColet = 0;
+    qint32 IdFichaCorte = 0;
+    QString Operacao;
+};
+
+// Settings of the module, read once at creation.
+struct TConfigQuilar {
+    bool BloquearAtuProgEncerrada = false;      // QUILAR/BLOQUEAR_ATU_PROG_ENCERRADA
+    QString ValidaBxReqMpCodSetorAtu;           // QUILAR/VALIDA_BX_REQ_MP_COD_SETOR_ATU
+    QString ValidaBxReqMpCodSetorMp;            // QUILAR/VALIDA_BX_REQ_MP_COD_SETOR_MP
+    bool BaixaPorSubFicha = false;              // QUILAR/BAIXA_POR_SUBFICHA
+    bool BaixaParcial = false;                  // QUILAR/BAIXA_PARCIAL
+    bool BaixaSetorEntrada = false;             // QUILAR/BAIXA_SETOR_ENTRADA
+    qint32 FilialEstoque = 0;                   // PRODUCAO_ESTOQUE/FILIAL_ESTOQUE
+    bool VerificaLiberacaoItemTalao = false;    // QUILAR/VERIFICA_LIBERACAO_ITEM_TALAO
+    QString SetorBxFichaCorte;                  // QUILAR/SETOR_BX_FICHA_CORTE
+};
+
+class TdmQuilar {
+public:
+    // Reads the settings and loads the caches. The connection must outlive the module.
+    explicit TdmQuilar(TConexao* conexao);
+    ~TdmQuilar();
+    TdmQuilar(const TdmQuilar&) = delete;
+    TdmQuilar& operator=(const TdmQuilar&) = delete;
+
+    void AtribuirConexao(TConexao* conexao);
+    TConexao* Conexao() const { return m_conexao; }
+    void CarregarParametros();
+    // Reloads the sector, badge and employee caches when sectors or employees changed since the
+    // last load (changes made at other stations count at the next reading).
+    void AtualizarCadastros();
+    const TConfigQuilar& Config() const { return m_config; }
+    // How many times the caches were loaded (creation included).
+    int CargasCadastros() const { return m_cargasCadastros; }
+
+    // --- the reading
+    TDadosQuilar DadosQuilar;
+    static void LimparDados(TDadosQuilar& dados);
+    // Validates DadosQuilar in place. Writes nothing.
+    TRetorno ValidarAtualizacao();
+    // Copies `dados` in, validates, and copies the record back into `dados`.
+    TRetorno ValidarAtualizacao(TDadosQuilar& dados);
+    // Ok when the sheet has no per-sector operation sheet with operations still to record.
+    TRetorno VerificarFichaOperacaoSetor(const QString& prog, const QString& ficha, const QString& setor);
+
+    // --- cut sheets
+    bool SetorBaixaFichaCorte(const QString& setor) const;
+    void GravarAtuFichaCorte(const QDateTime& dataSaida);
+
+    // --- look-ups; on success the row stays readable through the accessor below until the next call
+    bool LocalizarCxColetiva(qint32 codigo, QString& mensagem);
+    bool LocalizarSubProd(qint32 id, QString& mensagem);
+    bool LocalizarFichaOpSetor(qint32 id, QString& mensagem);
+    TSQLQuery& CxColetiva() { return m_sqlCxColetiva; }
+    TSQLQuery& SubProd() { return m_sqlSubProd; }
+    TSQLQuery& FichaOpSetor() { return m_sqlFichaOpSetor; }
+
+    // --- stock and order items
+    void LiberarItemTalao(qint32 codCxColet, qint32 filialEstoque, const QDateTime& dataHora, const QString& usuario,
+                          const QString& setor);
+    void EntradaEstoqueProducao(qint32 filialEstoque, const QString& setor, const QDateTime& dataHora,
+                                const QString& usuario, const QString& subFicha, const QString& ficha,
+                                const QString& prog, const QString& itemPed = {}, const QString& pedido = {});
+    void AtualizarSitItensFicha(const QString& prog, const QString& ficha, const QString& setor);
+    // The stock module, created on first use and owned here.
+    TdmEstoqueProducao& EstoqueProducao();
+
+    // --- operations of a per-sector operation sheet (use DadosQuilar)
+    void GravarOperacaoSetor();
+    bool OperacoesSetorAtualizadas();
+    double TotalParesFicha();
+
+    // --- outsourced work
+    void GravarRetornoExterno(const QString& setor, const QString& prog, const QString& usuario,
+                              const QDateTime& dataRetorno, qint32 idProducaoSetor, double qtde,
+                              const QString& tipoServico, const QString& setorSaida, const QString& subFicha,
+                              const QString& ficha);
+
+    // --- small services
+    QString NomeSetor(const QString& codigo);
+    QString NomeFuncionario(const QString& codigo) const;
+    QString NomeEmpresa();
+    QDateTime DataHoraServidor();
+    static QDate DataSemHora(const QDateTime& dataHora);
+
+    // --- caches (read-only for callers)
+    TSQLQuery& Setores() { return m_sqlSetores; }
+    TSQLQuery& Funcionarios() { return m_sqlFuncionarios; }
+    TSQLQuery& Crachas() { return m_sqlCrachas; }
+    // Column of a production sector from the cache; null when the sector is not in it.
+    QVariant DadoSetor(const QString& codigo, const QString& campo) const;
+    // Employee code of an active badge (badge cache), empty when none.
+    QString FuncionarioPorCracha(const QString& cracha) const;
+
+    // --- result sets left open by the validation
+    TSQLQuery& ItensFicha() { return m_sqlItensFicha; }       // order items of the sheet
+    TSQLQuery& Postagens() { return m_sqlPostagens; }         // postings of the reading (all sectors)
+    TSQLQuery& OperacoesSetor() { return m_sqlOperacoesSetor; } // operations recorded per sector
+    TSQLQuery& FichaCorte() { return m_sqlFichaCorte; }       // the cut sheet of an "FC" reading
+
+private:
+    QString LerParametro(const QString& grupo, const QString& param);
+    void CarregarCaches();
+    QString AssinaturaCadastros();
+    int LinhaSetor(const QString& codigo) const;
+    QVariant ValorSetor(int linha, const QString& campo) const;
+    void AbrirOperacoesSetor(const QString& prog, const QString& ficha, const QString& subFicha,
+                             const QString& setor);
+    bool OperacaoRegistrada(const QString& operacao) const;
+
+    // checks of ValidarAtualizacao
+    bool ChecarSetorFuncionario(TRetorno& r);
+    void ValidarFichaCorte(TRetorno& r);
+    void ValidarOperacao(TRetorno& r);
+    bool ChecarSetoresAnteriores(TRetorno& r, bool produtoTemSetores, const QStringList& setoresProduto,
+                                 const QString& setorInicial);
+    bool SetorAnteriorAtualizado(const QString& setorAnterior, QString& mensagem);
+    bool SetorPostou(const QString& setor, const QVariant& subFicha);
+    bool ChecarFichaPrincipal(TRetorno& r, const QString& grupo);
+    bool ChecarSubFicha(TRetorno& r);
+    bool ChecarJaAtualizada(TRetorno& r, const QString& grupo);
+    QStringList MembrosAgrupamento(const QString& setor);
+    QString SufixoFuncionario(const QString& nome) const;
+
+    TConexao* m_conexao = nullptr;
+    TConfigQuilar m_config;
+    std::unique_ptr<TdmEstoqueProducao> m_estoque;
+
+    // caches and their indexes
+    TSQLQuery m_sqlSetores, m_sqlFuncionarios, m_sqlCrachas;
+    QHash<QString, int> m_idxSetor, m_idxFuncionario, m_idxCracha;
+    QString m_assinaturaCadastros;
+    bool m_cachesCarregados = false;
+    int m_cargasCadastros = 0;
+    TSQLQuery m_sqlAssinatura;
+
+    // statements, kept so their prepared handles are reused
+    TSQLQuery m_sqlParam, m_sqlNomeEmpresa, m_sqlDataHora, m_sqlNomeSetor;
+    TSQLQuery m_sqlCxColetiva, m_sqlSubProd, m_sqlFichaOpSetor;
+    TSQLQuery m_sqlFichaCorte, m_sqlGravarFichaCorte;
+    TSQLQuery m_sqlSetorFuncionario, m_sqlOpSetorPendente, m_sqlProgEncerrada, m_sqlReqMPrima;
+    TSQLQuery m_sqlItensFicha, m_sqlProdutoSetor, m_sqlPostouSetor, m_sqlSetoresAgrup, m_sqlNomeAgrup;
+    TSQLQuery m_sqlProducao, m_sqlSubfichasBaixadas, m_sqlSubfichas, m_sqlSubFichaQtde;
+    TSQLQuery m_sqlFichaPrincipal, m_sqlMembrosAgrup, m_sqlSubFichaBaixada, m_sqlPostagens;
+    TSQLQuery m_sqlOperacoesSetor, m_sqlInserirOperacao, m_sqlOpPlanejadas, m_sqlTotalPares;
+    TSQLQuery m_sqlLiberarItem, m_sqlSitItem, m_sqlAtuSitItem, m_sqlGravaLog;
+    TSQLQuery m_sqlTotaisFicha, m_sqlItensEstoque;
+    TSQLQuery m_sqlExterno, m_sqlInserirRetorno;
+};

@@ -1,0 +1,181 @@
+#pragma once
+// The posting station's logic: screen state, settings, decoding of readings, the validation flow,
+// the sheet / sub-sheet posting with its follow-ups, the manual posting moment, label broadcasts,
+// the pickers' lists and the message strip with its tones. The posting screen drives it through
+// IVisaoEstacao; tests and the benchmark drive the very same code with a recording view.
+//
+// One reading is one unit of work: validation, the posting row and every database write of its
+// follow-ups run in one transaction on Sistema().Conexao; counters, panels, broadcasts, tones and
+// the green message come only after the commit. A failure rolls everything back and propagates.
+#include "data/tsqlquery.h"
+#include "station/ivisaoestacao.h"
+#include "station/tconfigestacao.h"
+#include "station/tdatabaixa.h"
+#include "station/tdecodificador.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantMap>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+class ITocadorTom;
+class TBaixaMPrima;
+class TdmQuilar;
+class TNotificadorEtiqueta;
+class TPaineis;
+class TSistema;
+struct TDadosValidacaoSetor;
+
+class TEstacao : public IPesquisaFuncionarioParent {
+public:
+    // The view and the tone player must outlive the station; no player: silent.
+    explicit TEstacao(IVisaoEstacao& visao, ITocadorTom* tocador = nullptr);
+    ~TEstacao() override;
+    TEstacao(const TEstacao&) = delete;
+    TEstacao& operator=(const TEstacao&) = delete;
+
+    // --- life cycle (the screen's creation and show handlers call these)
+    // Reads the settings (start-up boxes through Mensagens()), creates the data module, the lists
+    // and the panels, and loads them.
+    void Criar();
+    // Default sector / employee (or the customer variants), day views, conveyor.
+    void Mostrar();
+
+    // --- screen state (all cleared at creation)
+    QString SetorAtual;
+    QString FuncionarioAtual;
+    QString TipoOperacaoSetor;   // "I", "E" or empty
+    QString TipoQuilarSetor;     // update type chosen with F4 (TABELA "AP")
+    QString TipoAtualizacao;     // from the last accepted validation
+    QString CampoData, CampoHora;
+    bool EhSubFicha = false;
+    QDateTime DataBaixaManual;   // invalid = use the server's clock
+
+    const TConfigEstacao& Config() const { return m_cfg; }
+    TConfigEstacao& Config() { return m_cfg; }
+    QStringList MarcasEmpresa;   // COD_MARCA_EMPRESA split at commas
+    bool Timer1Ativo() const { return m_timer1; }
+
+    TdmQuilar& Dm();
+    TPaineis& Paineis();
+    TNotificadorEtiqueta& Notificador();
+
+    // --- readings
+    // Enter in the code field with text: ProcessarCodigoBarras, then the code field is emptied.
+    void EnterCodigoBarras();
+    void ProcessarCodigoBarras();
+    void LerCracha();
+    void AtualizarFicha();
+    // Fills the data module's record, validates; on success sets TipoAtualizacao / CampoData /
+    // CampoHora, loads the order items and the sheet's postings, and gives the quantity.
+    bool ValidarLeitura(const TDadosValidacaoSetor& dados, double& qtde);
+    TDataBaixa ObterDataBaixa();
+    // Message of the last refused validation (also for cut sheets, whose refusal is not shown here).
+    const QString& UltimaRecusa() const { return m_ultimaRecusa; }
+
+    // Manual fields: leaving program / sheet pads them; Enter in the sub-sheet posts the typed ticket.
+    void SairProg();
+    void SairFicha();
+    void EnterSubFicha();
+    // Right click in the code field (badge mode / reader mode): "Opção inválida!".
+    void CliqueDireitoCodigoBarras();
+
+    // --- follow-ups shared by every posting path (they join the reading's transaction)
+    void RetornarExterno(const QString& prog, const QString& ficha, const QString& subFicha, qint32 codCxColet,
+                         const QString& tipoServico, const QString& setorSaida);
+    // Returns the number of replicas written.
+    int ReplicarProgOrigem(const QString& setor, const QString& prog, const QString& ficha);
+    void EntradaMPrimaProcesso(const QString& prog, const QString& ficha, const QDateTime& stamp,
+                               const QString& setor);
+    void NotificarEtiquetaUnitaria(qint32 codCxColet);
+    void NotificarPortaSetor(const QString& prog, const QString& ficha, int porta);
+
+    // --- reading kinds posted by paths still to come: recognised and handed here; each refuses
+    // with a red message for now and writes nothing.
+    void AtualizarTalao(const QString& codigo);
+    void AtualizarSubProd(const QString& codigo);
+    void AtualizarFichaOperacao(const QString& codigo);
+    void AtualizarInjetora();
+    void AbrirBaixaParcial(const QString& prog, const QString& ficha, const QString& subFicha);
+    static QString MensagemNaoDisponivel();
+
+    // --- message strip and tones
+    void MostrarMensagem(const QString& texto);
+    void MostrarErro(const QString& texto);
+
+    // --- station block
+    void SelecionarSetor(const QString& codigo);
+    void SelecionarFuncionario(const QString& codigo);
+    void DefinirOperacaoSetor(const QString& codigo);
+    void ExibirFotoProduto(const QString& prod, const QString& padron);
+    // Timer1 fired (every 30 s while enabled).
+    void Timer1Timer();
+    // "Atualizar Informações".
+    void AtualizarInformacoes();
+
+    // --- pickers and their lists
+    QVector<TSetorLista> SetoresDoFuncionario();
+    QVector<TFuncionarioLista> FuncionariosDoSetor();
+    QVector<TFuncionarioLista> ListarTodosFuncionarios() override;
+    const QVector<TFuncionarioLista>& ListaFuncionarios() const { return m_listaFuncionarios; }
+    const QVector<TFuncionarioLista>& Crachas() const { return m_crachas; } // every employee, by name
+    const QVector<TCodigoDescricao>& OperacoesSetor() const { return m_operacoes; }
+    const QVector<TCodigoDescricao>& TiposQuilar() const { return m_tiposQuilar; }
+    const QVector<TCodigoDescricao>& Cores() const { return m_cores; }
+    void EscolherSetor();        // F1, entering the sector field, after a badge
+    void EscolherFuncionario();  // F2
+    void EscolherOperacaoSetor(); // F3
+    void EscolherTipoQuilar();   // F4
+    // Keys F1..F4 as the screen allows them (badge mode, FUNCIONARIO_PADRAO).
+    bool F1Permitido() const;
+    bool F2Permitido() const;
+    // "Parametros de Leitura" (support user only): edit, save to PARAM, use at once.
+    void EditarParametrosLeitura();
+    TParametrosLeitura ParametrosLeitura() const;
+    void SalvarParametrosLeitura(const TParametrosLeitura& p);
+
+    // --- manual posting moment
+    // Ok of the "Definir Data Baixa na Produção" panel; false (after an error dialog) keeps it open.
+    bool ConfirmarDataBaixa(const QDate& data, const QString& hora);
+    // "Usar Data do Servidor".
+    void UsarDataServidor();
+
+private:
+    void CarregarListas();
+    void CarregarFuncionarios();
+    void Tons(const int (*tons)[2], int n);
+    void AtualizarTimer1PorSetor();
+    void ExibirItemFicha();
+    void GravarPostagem(const QString& prog, const QString& ficha, const QString& subFicha, double qtde,
+                        const TDataBaixa& db);
+    QString NomeFuncionarioLista(const QString& codigo) const;
+
+    IVisaoEstacao& m_visao;
+    ITocadorTom* m_tocador;
+    std::unique_ptr<ITocadorTom> m_silencioso;
+    TConfigEstacao m_cfg;
+    bool m_timer1 = false;
+    bool m_criada = false;
+
+    std::unique_ptr<TdmQuilar> m_dm;
+    std::unique_ptr<TPaineis> m_paineis;
+    std::unique_ptr<TBaixaMPrima> m_baixaMPrima;
+    std::unique_ptr<TNotificadorEtiqueta> m_notificador;
+
+    QVector<TFuncionarioLista> m_crachas;           // CarregarFuncionarios: all employees
+    QVector<TFuncionarioLista> m_listaFuncionarios; // employee picker list
+    QVector<TCodigoDescricao> m_operacoes, m_tiposQuilar, m_cores;
+
+    QString m_ultimaRecusa;
+    QDateTime m_dataHoraValidacao; // server time read by the last accepted validation
+    TSQLQuery* m_itens = nullptr;  // order items of the last accepted reading
+    QVariantMap m_linhaGravada;    // the posting row as written, for the sectors-updated panel
+
+    // statements, kept so prepared handles are reused
+    TSQLQuery m_sqlDataBaixa, m_sqlItens, m_sqlInserirSaida, m_sqlInserirEntrada, m_sqlCompletarEntrada;
+    TSQLQuery m_sqlExterno, m_sqlReplicar, m_sqlInserirReplica;
+    TSQLQuery m_sqlMPrimaProcesso, m_sqlOrdemEntradaMP, m_sqlInserirEntradaMP, m_sqlCodCxUnit;
+    TSQLQuery m_sqlFoto, m_sqlSetoresFunc, m_sqlFuncSetor, m_sqlLista;
+};
