@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -119,7 +120,7 @@ std::unique_ptr<TConexao> abrir(const QString& banco)
 // the last; it passes every sector of one of the routes. A route is NSETORES entries of 12
 // characters: sector (2), operation kind (1), three employees (3 each).
 const char* kProcGerar = R"(SET TERM ^ ;
-CREATE PROCEDURE QUILAR_DB_GERAR_POSTAGENS (
+CREATE OR ALTER PROCEDURE QUILAR_DB_GERAR_POSTAGENS (
   S0 INTEGER, S1 INTEGER, TOTAL INTEGER, LIMITE INTEGER, DIAS INTEGER,
   ROTAS VARCHAR(8000), NROTAS INTEGER, NSETORES INTEGER,
   PROD VARCHAR(20), PADRON VARCHAR(10), FICHAS_PROG INTEGER)
@@ -196,6 +197,7 @@ BEGIN
     END
     S = S + 1;
   END
+  SUSPEND;
 END^
 SET TERM ; ^
 )";
@@ -295,6 +297,19 @@ void produtoPadrao(TConexao& con, QString& prod, QString& padron)
     if (padron.isEmpty()) padron = QStringLiteral("001");
 }
 
+QStringList indicesSecundarios(TConexao& con)
+{
+    TSQLQuery q(&con);
+    q.SetSQL(QStringLiteral(
+        "select trim(I.RDB$INDEX_NAME) as NOME from RDB$INDICES I "
+        "where I.RDB$RELATION_NAME = 'PRODUCAO_SETOR' and coalesce(I.RDB$INDEX_INACTIVE, 0) = 0 "
+        "and not exists (select 1 from RDB$RELATION_CONSTRAINTS C where C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)"));
+    q.Open();
+    QStringList r;
+    for (q.First(); !q.Eof(); q.Next()) r << q.AsString(QStringLiteral("NOME"));
+    return r;
+}
+
 } // namespace
 
 long long Postings(const QString& banco, long long n)
@@ -306,36 +321,65 @@ long long Postings(const QString& banco, long long n)
     const TRotas rotas = montarRotas(*con);
     QString prod, padron;
     produtoPadrao(*con, prod, padron);
+
+    // A bulk load is faster with the secondary indexes of the postings rebuilt once at the end.
+    const QStringList indices = n >= 100000 ? indicesSecundarios(*con) : QStringList();
     con->Fechar();
 
-    rodarIsql(QStringLiteral("SET SQL DIALECT 3;\nCONNECT %1 USER 'SYSDBA';\n").arg(caminho).toUtf8() + kProcGerar +
-              "COMMIT;\n");
-    struct TRemover {
-        QString caminho;
-        ~TRemover()
-        {
-            try {
-                rodarIsql(QStringLiteral("CONNECT %1 USER 'SYSDBA';\nDROP PROCEDURE QUILAR_DB_GERAR_POSTAGENS;\nCOMMIT;\n")
-                              .arg(caminho)
-                              .toUtf8());
-            } catch (...) {
-            }
+    const QByteArray conectar = QStringLiteral("SET SQL DIALECT 3;\nCONNECT %1 USER 'SYSDBA';\n").arg(caminho).toUtf8();
+    auto alterarIndices = [&](const char* estado) {
+        QByteArray ddl = conectar;
+        for (const QString& i : indices)
+            ddl += "ALTER INDEX \"" + i.toUtf8() + "\" " + estado + ";\n";
+        rodarIsql(ddl + "COMMIT;\n");
+    };
+    QElapsedTimer relogio;
+    relogio.start();
+    rodarIsql(conectar + kProcGerar + "COMMIT;\n");
+    struct TFinal {
+        std::function<void()> f;
+        ~TFinal() { f(); }
+    } final{[&] {
+        try {
+            rodarIsql(conectar + "DROP PROCEDURE QUILAR_DB_GERAR_POSTAGENS;\nCOMMIT;\n");
+        } catch (...) {
         }
-    } remover{caminho};
+    }};
+    bool inativos = false;
+    if (!indices.isEmpty()) {
+        try {
+            alterarIndices("INACTIVE");
+            inativos = true;
+        } catch (const std::exception&) {
+            // Another attachment uses the table: generate with the indexes in place.
+        }
+    }
+    struct TReativar {
+        bool& ativar;
+        std::function<void()> f;
+        ~TReativar()
+        {
+            if (ativar) f();
+        }
+    } reativar{inativos, [&] {
+                   try {
+                       alterarIndices("ACTIVE");
+                   } catch (const std::exception& e) {
+                       std::fprintf(stderr, "quilar-db: falha ao reativar os índices de PRODUCAO_SETOR: %s\n", e.what());
+                   }
+               }};
 
     const long long folhas = (n + rotas.Setores - 1) / rotas.Setores;
     // About 5 000 postings a day, between one month and five years back.
     const int dias = int(std::clamp<long long>(n / 5000, 30, 1825));
     const long long porLote = std::max<long long>(1, 250000 / rotas.Setores);
 
-    QElapsedTimer relogio;
-    relogio.start();
     long long geradas = 0;
     long long programas = 0;
     {
         TSQLQuery q(con.get());
-        q.SetSQL(QStringLiteral("EXECUTE PROCEDURE QUILAR_DB_GERAR_POSTAGENS(:S0, :S1, :TOTAL, :LIMITE, :DIAS, "
-                                ":ROTAS, :NROTAS, :NSETORES, :PROD, :PADRON, :FICHAS_PROG)"));
+        q.SetSQL(QStringLiteral("select GERADAS, PROGRAMAS from QUILAR_DB_GERAR_POSTAGENS(:S0, :S1, :TOTAL, :LIMITE, "
+                                ":DIAS, :ROTAS, :NROTAS, :NSETORES, :PROD, :PADRON, :FICHAS_PROG)"));
         for (long long s0 = 0; s0 < folhas && geradas < n; s0 += porLote) {
             q.SetParam(QStringLiteral("S0"), int(s0));
             q.SetParam(QStringLiteral("S1"), int(std::min(folhas, s0 + porLote)));
@@ -349,13 +393,17 @@ long long Postings(const QString& banco, long long n)
             q.SetParam(QStringLiteral("PADRON"), padron);
             q.SetParam(QStringLiteral("FICHAS_PROG"), 50);
             TTransacao t(*con);
-            q.ExecSQL();
+            q.Open();
             geradas += q.Campo(QStringLiteral("GERADAS")).toLongLong();
             programas += q.Campo(QStringLiteral("PROGRAMAS")).toLongLong();
             t.Commit();
         }
     }
     con->Fechar();
+    if (inativos) {
+        inativos = false;
+        alterarIndices("ACTIVE");
+    }
     const double seg = std::max<qint64>(1, relogio.elapsed()) / 1000.0;
     std::printf("%lld postagens em %lld programas (%d dias) em %.1f s: %.0f postagens/s\n", geradas, programas, dias,
                 seg, geradas / seg);

@@ -75,7 +75,7 @@ TfMdiChild::~TfMdiChild()
         QMdiArea* area = AreaMdi();
         m_minimizada->hide();
         if (moldura) moldura->hide();
-        delete moldura ? moldura : m_minimizada.data();
+        delete (moldura ? moldura : m_minimizada.data());
         OrganizarMinimizadas(area);
     }
     // Deleted directly (not by its frame): the empty frame goes too.
@@ -97,6 +97,11 @@ void TfMdiChild::RestaurarCursor()
 
 QMdiSubWindow* TfMdiChild::SubJanela() const { return m_sub; }
 
+TfrmFormJanelaMinimizada* TfMdiChild::JanelaMinimizada() const
+{
+    return static_cast<TfrmFormJanelaMinimizada*>(m_minimizada.data());
+}
+
 QMdiArea* TfMdiChild::AreaMdi() const
 {
     if (m_sub && m_sub->mdiArea()) return m_sub->mdiArea();
@@ -117,7 +122,7 @@ void TfMdiChild::setVisible(bool visivel)
         m_sub->setVisible(visivel);
         return;
     }
-    if (visivel && !m_sub && !m_modal && !isWindow() == false && !parentWidget()) {
+    if (visivel && !m_sub && !m_modal && !parentWidget()) {
         if (QMdiArea* area = AreaMdi()) {
             const QSize cliente = size();
             auto* sub = new TSubJanelaMdi(this);

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 class QAction;
@@ -30,7 +31,7 @@ public:
     bool Modal() const { return m_modal; }
     bool Minimizando() const { return m_minimizando; }
     QMdiSubWindow* SubJanela() const;
-    TfrmFormJanelaMinimizada* JanelaMinimizada() const { return m_minimizada; }
+    TfrmFormJanelaMinimizada* JanelaMinimizada() const;
     // The MDI area this window lives in, or the main frame's.
     QMdiArea* AreaMdi() const;
 
@@ -103,7 +104,7 @@ private:
 
     QPointer<QWidget> m_owner;
     TSubJanelaMdi* m_sub = nullptr;
-    QPointer<TfrmFormJanelaMinimizada> m_minimizada;
+    QPointer<QWidget> m_minimizada; // the placeholder (TfrmFormJanelaMinimizada)
     QToolButton* m_botaoModal = nullptr;
     bool m_modal = false;
     bool m_minimizando = false;

@@ -59,6 +59,7 @@ TfrmFormJanelaMinimizada::TfrmFormJanelaMinimizada(TfMdiChild* janela) : QWidget
     lbLegenda->move(9, 12);
     QFont f = lbLegenda->font();
     f.setBold(true);
+    f.setPointSizeF(qMax(7.0, f.pointSizeF() - 1));
     lbLegenda->setFont(f);
     lbLegenda->setAutoFillBackground(true);
     PintarLegenda(CorNormal);
@@ -91,7 +92,9 @@ QString TfrmFormJanelaMinimizada::CortarLegenda(const QString& texto)
 void TfrmFormJanelaMinimizada::SetLegenda(const QString& texto)
 {
     m_legenda = CortarLegenda(texto);
-    lbLegenda->setText(m_legenda);
+    // Fonts here are wider than the original's: what does not fit before the icon is elided.
+    const int largura = KSImage1->x() - lbLegenda->x() - 4;
+    lbLegenda->setText(lbLegenda->fontMetrics().elidedText(m_legenda, Qt::ElideRight, largura));
     lbLegenda->adjustSize();
     setWindowTitle(m_legenda);
 }

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-class TKSImageList;
+#include "tksimagelist.h"
 
 class TKSButton : public QPushButton {
     Q_OBJECT

@@ -94,17 +94,26 @@ bool TJanelaPanelForm::DespacharTecla(QKeyEvent* e)
     return false;
 }
 
-bool TJanelaPanelForm::PreVisualizarTecla(QWidget*, QKeyEvent* e) { return DespacharTecla(e); }
+bool TJanelaPanelForm::PreVisualizarTecla(QWidget*, QKeyEvent* e)
+{
+    m_previsto = e;
+    return DespacharTecla(e);
+}
 
+// Keys that reach the window itself (no control took them) go to its handlers once.
 void TJanelaPanelForm::keyPressEvent(QKeyEvent* e)
 {
-    if (!KeyPreview && DespacharTecla(e)) return;
+    const bool visto = e == m_previsto;
+    m_previsto = nullptr;
+    if (!visto && DespacharTecla(e)) return;
     QWidget::keyPressEvent(e);
 }
 
 void TJanelaPanelForm::keyReleaseEvent(QKeyEvent* e)
 {
-    if (!KeyPreview && DespacharTecla(e)) return;
+    const bool visto = e == m_previsto;
+    m_previsto = nullptr;
+    if (!visto && DespacharTecla(e)) return;
     QWidget::keyReleaseEvent(e);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 
@@ -57,6 +58,7 @@ protected:
 
 private:
     bool DespacharTecla(QKeyEvent* e);
+    QKeyEvent* m_previsto = nullptr; // the key already handed over by the preview
 };
 
 class TKSPanelForm : public TKSDesignPanelForm {

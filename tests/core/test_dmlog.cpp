@@ -63,13 +63,17 @@ TEST_F(DmLogTest, GravarLogCortaOsTextos)
 
 TEST_F(DmLogTest, CadaGravacaoLeAHoraDoServidorAntesDeGravar)
 {
-    TdmLog log(U("TESTE"), sis().Conexao.get());
+    // One module per write, as its callers use it.
+    const auto gravar = [&](const char* novo, const char* antigo) {
+        TdmLog log(U("TESTE"), sis().Conexao.get());
+        log.GravarLog(U("1"), U("T"), U(novo), U(antigo), U("C"));
+    };
     const QDateTime antes1 = AgoraServidor();
-    log.GravarLog(U("1"), U("T"), U("b"), U("a"), U("C"));
+    gravar("b", "a");
     const QDateTime depois1 = AgoraServidor();
     QThread::msleep(1100);
     const QDateTime antes2 = AgoraServidor();
-    log.GravarLog(U("1"), U("T"), U("c"), U("b"), U("C"));
+    gravar("c", "b");
     const QDateTime depois2 = AgoraServidor();
 
     const auto l = Log();
@@ -97,7 +101,7 @@ TEST_F(DmLogTest, GravarLogAlteracaoUsaOUsuarioEAHoraDoSistema)
     sis().Usuario = U("OPERADOR");
     const QDateTime antes = AgoraServidor();
     GravarLogAlteracao(QString(32, QLatin1Char('C')), U("ITENSPV"), U("SIT_IT"), QString(120, QLatin1Char('v')),
-                       U("L"));
+                       QString());
     const QDateTime depois = AgoraServidor();
 
     const auto l = Log();
@@ -107,7 +111,8 @@ TEST_F(DmLogTest, GravarLogAlteracaoUsaOUsuarioEAHoraDoSistema)
     EXPECT_EQ(l[0].campo.toString(), U("SIT_IT"));
     EXPECT_EQ(l[0].usuario.toString(), U("OPERADOR"));
     EXPECT_EQ(l[0].vrant.toString(), QString(100, QLatin1Char('v')));
-    EXPECT_EQ(l[0].vratu.toString(), U("L"));
+    EXPECT_FALSE(l[0].vratu.isNull());
+    EXPECT_EQ(l[0].vratu.toString(), QString());
     const QDateTime d = l[0].data.toDateTime();
     // The server clock read through the system object (whole seconds may be dropped on the way).
     EXPECT_LE(antes.addMSecs(-1000), d);

@@ -450,6 +450,10 @@ TEST_F(DmQuilarTest, GravarOperacaoSetorUmaLinhaPorChave)
     d.Operacao = U("30");
     dm().GravarOperacaoSetor();
     EXPECT_TRUE(dm().OperacoesSetorAtualizadas());
+    // the recorded operations are matched on the whole key, sub-sheet included
+    d.SubFicha = U("0002");
+    EXPECT_FALSE(dm().OperacoesSetorAtualizadas());
+    d.SubFicha = U("0000");
     // operations recorded for another sub-sheet do not count
     d.SubFicha = U("0001");
     dm().GravarOperacaoSetor();

@@ -2,6 +2,7 @@
 #include "dbtest.h"
 
 #include "data/tdmestoqueproducao.h"
+#include "data/tsqlquery.h"
 #include "system/erros.h"
 #include "system/tconexao.h"
 #include "system/tsistema.h"

@@ -169,7 +169,7 @@ protected:
         DbTest::SetUp();
         banco->Exec(QStringLiteral("create table KSQ (A integer, B varchar(10))"));
         for (int i = 1; i <= 5; ++i)
-            banco->Exec(QStringLiteral("insert into KSQ (A, B) values (?, ?)"), {i, i % 2 ? "impar" : "par"});
+            banco->Exec(QStringLiteral("insert into KSQ (A, B) values (:A, :B)"), {i, i % 2 ? "impar" : "par"});
     }
     QList<int> Abrir(TKSSQLQuery& q)
     {

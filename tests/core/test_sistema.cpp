@@ -1,6 +1,7 @@
 // The system object: station file, driver set-up, parameter store, server clock and helpers.
 #include "dbtest.h"
 
+#include "data/tksclientdataset.h"
 #include "data/tsqlquery.h"
 #include "system/erros.h"
 #include "system/tsistema.h"
@@ -379,4 +380,16 @@ TEST_F(DbTest, ConsultaPreparadaAcompanhaAsTransacoes)
     ins.ExecSQL();
     c.Rollback();
     EXPECT_EQ(contar(), 3);
+}
+
+TEST_F(DbTest, CarregarDataSetSubstituiOsDados)
+{
+    sis().SetParametro("CDS", "A", "1");
+    sis().SetParametro("CDS", "B", "2");
+    TKSClientDataSet cds;
+    sis().CarregarDataSet(cds, "select PARAM_PA, VALOR_PA from PARAM where GRUPO_PA = 'CDS' order by PARAM_PA");
+    EXPECT_EQ(cds.RecordCount(), 2);
+    sis().CarregarDataSet(cds, "select PARAM_PA, VALOR_PA from PARAM where GRUPO_PA = 'CDS' and PARAM_PA = 'B'");
+    ASSERT_EQ(cds.RecordCount(), 1);
+    EXPECT_EQ(cds.FieldByName("VALOR_PA").AsString(), QStringLiteral("2"));
 }

@@ -16,6 +16,8 @@ struct CasoRecusa {
     const char* mensagem;
 };
 
+void PrintTo(const CasoRecusa& c, std::ostream* os) { *os << c.nome; }
+
 void Nada(TDadosQuilar&, int) {}
 int SemPreparo(TProducaoFixture&, TBancoTeste&) { return 0; }
 
@@ -356,6 +358,8 @@ const CasoAceito kAceitos[] = {
      },
      50, "antes"},
 };
+
+void PrintTo(const CasoAceito& c, std::ostream* os) { *os << c.nome; }
 
 class Aceita : public DmQuilarTest, public ::testing::WithParamInterface<CasoAceito> {};
 

@@ -1,7 +1,11 @@
 #include "data/tdmquilar.h"
 
 #include "data/tdmestoqueproducao.h"
+#include "system/erros.h"
 #include "system/tconexao.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <QStringList>
 
@@ -55,7 +59,7 @@ void TdmQuilar::AtribuirConexao(TConexao* conexao)
                          &m_sqlSubfichasBaixadas, &m_sqlSubfichas, &m_sqlSubFichaQtde, &m_sqlFichaPrincipal,
                          &m_sqlMembrosAgrup, &m_sqlSubFichaBaixada, &m_sqlPostagens, &m_sqlOperacoesSetor,
                          &m_sqlInserirOperacao, &m_sqlOpPlanejadas, &m_sqlTotalPares, &m_sqlLiberarItem,
-                         &m_sqlSitItem, &m_sqlAtuSitItem, &m_sqlGravaLog, &m_sqlTotaisFicha, &m_sqlItensEstoque,
+                         &m_sqlSitItem, &m_sqlAtuSitItem, &m_sqlTotaisFicha, &m_sqlItensEstoque,
                          &m_sqlExterno, &m_sqlInserirRetorno})
         q->SetConexao(conexao);
     if (m_estoque) m_estoque->AtribuirConexao(conexao);
@@ -333,19 +337,29 @@ void TdmQuilar::LiberarItemTalao(qint32 codCxColet, qint32 filialEstoque, const 
         m_sqlAtuSitItem.SetParam(QStringLiteral("item"), item);
         m_sqlAtuSitItem.ExecSQL();
 
-        m_sqlGravaLog.SetSQL(
-            QStringLiteral(R"(execute procedure GRAVALOG(:CHAVE, :ARQ, :CAMPO, :USUARIO, :DATA, :VRANT, :VRATU))"));
-        m_sqlGravaLog.SetParam(QStringLiteral("CHAVE"), Texto(pedido + QLatin1Char('|') + item));
-        m_sqlGravaLog.SetParam(QStringLiteral("ARQ"), QStringLiteral("ITENSPV"));
-        m_sqlGravaLog.SetParam(QStringLiteral("CAMPO"), QStringLiteral("SIT_IT"));
-        m_sqlGravaLog.SetParam(QStringLiteral("USUARIO"), Texto(usuario));
-        m_sqlGravaLog.SetParam(QStringLiteral("DATA"), dataHora);
-        m_sqlGravaLog.SetParam(QStringLiteral("VRANT"), QStringLiteral("LIBERAÇÃO AUTOMÁTICA PELA ATUALIZAÇÃO DO TALAO"));
-        m_sqlGravaLog.SetParam(QStringLiteral("VRATU"), QStringLiteral("L"));
-        m_sqlGravaLog.ExecSQL();
+        GravarLog(pedido + QLatin1Char('|') + item, QStringLiteral("ITENSPV"), QStringLiteral("SIT_IT"), usuario,
+                  dataHora, QStringLiteral("LIBERAÇÃO AUTOMÁTICA PELA ATUALIZAÇÃO DO TALAO"), QStringLiteral("L"));
     }
     EntradaEstoqueProducao(filialEstoque, setor, dataHora, usuario, {}, {}, {}, item, pedido);
     tr.Commit();
+}
+
+// Runs inside the caller's transaction. Called through the driver directly: the statement layer
+// fetches a result row from every procedure call, which a procedure without outputs does not give.
+void TdmQuilar::GravarLog(const QString& chave, const QString& arq, const QString& campo, const QString& usuario,
+                          const QDateTime& data, const QString& vrAnt, const QString& vrAtu)
+{
+    QSqlQuery q(m_conexao->Banco());
+    if (!q.prepare(QStringLiteral(R"(execute procedure GRAVALOG(:CHAVE, :ARQ, :CAMPO, :USUARIO, :DATA, :VRANT, :VRATU))")))
+        throw EDatabaseError(q.lastError().text());
+    q.bindValue(QStringLiteral(":CHAVE"), Texto(chave));
+    q.bindValue(QStringLiteral(":ARQ"), Texto(arq));
+    q.bindValue(QStringLiteral(":CAMPO"), Texto(campo));
+    q.bindValue(QStringLiteral(":USUARIO"), Texto(usuario));
+    q.bindValue(QStringLiteral(":DATA"), data);
+    q.bindValue(QStringLiteral(":VRANT"), Texto(vrAnt));
+    q.bindValue(QStringLiteral(":VRATU"), Texto(vrAtu));
+    if (!q.exec()) throw EDatabaseError(q.lastError().text());
 }
 
 void TdmQuilar::EntradaEstoqueProducao(qint32 filialEstoque, const QString& setor, const QDateTime& dataHora,
@@ -959,7 +973,7 @@ bool TdmQuilar::ChecarFichaPrincipal(TRetorno& r, const QString& grupo)
         return false;
     }
     QStringList membros = MembrosAgrupamento(d.Setor);
-    if (membros.isEmpty() && !grupo.isEmpty()) membros = MembrosAgrupamento(grupo);
+    
     for (const QString& m : std::as_const(membros))
         if (consultar(m, nome) > 0) {
             r.Mensagem = QStringLiteral("Ficha Principal Atualizada no Setor ") + Aspas(m)

@@ -178,6 +178,8 @@ private:
     bool ChecarJaAtualizada(TRetorno& r, const QString& grupo);
     QStringList MembrosAgrupamento(const QString& setor);
     QString SufixoFuncionario(const QString& nome) const;
+    void GravarLog(const QString& chave, const QString& arq, const QString& campo, const QString& usuario,
+                   const QDateTime& data, const QString& vrAnt, const QString& vrAtu);
 
     TConexao* m_conexao = nullptr;
     TConfigQuilar m_config;
@@ -200,7 +202,7 @@ private:
     TSQLQuery m_sqlProducao, m_sqlSubfichasBaixadas, m_sqlSubfichas, m_sqlSubFichaQtde;
     TSQLQuery m_sqlFichaPrincipal, m_sqlMembrosAgrup, m_sqlSubFichaBaixada, m_sqlPostagens;
     TSQLQuery m_sqlOperacoesSetor, m_sqlInserirOperacao, m_sqlOpPlanejadas, m_sqlTotalPares;
-    TSQLQuery m_sqlLiberarItem, m_sqlSitItem, m_sqlAtuSitItem, m_sqlGravaLog;
+    TSQLQuery m_sqlLiberarItem, m_sqlSitItem, m_sqlAtuSitItem;
     TSQLQuery m_sqlTotaisFicha, m_sqlItensEstoque;
     TSQLQuery m_sqlExterno, m_sqlInserirRetorno;
 };

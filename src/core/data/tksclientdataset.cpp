@@ -4,6 +4,9 @@
 #include "system/tconexao.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +22,13 @@ struct TKSClientDataSet::TLinha {
 struct TKSClientDataSet::TExcluida {
     QVector<QVariant> orig;
     quint64 seq = 0;
+};
+
+// An INSERT ... RETURNING, prepared once. It yields exactly one row, read once: looping over its
+// result would never end (the driver repeats the row for a forward-only statement of this kind).
+struct TKSClientDataSet::TComandoRetorno {
+    std::unique_ptr<QSqlQuery> q;
+    quint64 geracao = 0;
 };
 
 struct TKSClientDataSet::TMetadados {
@@ -919,6 +929,7 @@ order by s.rdb$field_position)"));
     for (; !q.Eof(); q.Next()) m->chavePrimaria.append(q.Campo(0).toString());
     if (m_conexaoComandos != &c) {
         m_comandos.clear();
+        m_insercoes.clear();
         m_conexaoComandos = &c;
     }
     m_meta = std::move(m);
@@ -933,6 +944,40 @@ TSQLQuery& TKSClientDataSet::Comando(TConexao& c, const QString& sql)
     auto q = std::make_shared<TSQLQuery>(&c, Name);
     q->SetSQL(sql);
     return **m_comandos.insert(sql, q);
+}
+
+QVector<QVariant> TKSClientDataSet::InserirComRetorno(TConexao& c, const QString& sql, const QStringList& nomes,
+                                                     const QVariantList& valores)
+{
+    QSqlDatabase db = c.Banco();
+    std::shared_ptr<TComandoRetorno>& cmd = m_insercoes[sql];
+    if (!cmd || !cmd->q || cmd->geracao != c.Geracao()) {
+        if (m_insercoes.size() > 64) {
+            m_insercoes.clear();
+            return InserirComRetorno(c, sql, nomes, valores);
+        }
+        cmd = std::make_shared<TComandoRetorno>();
+        cmd->q = std::make_unique<QSqlQuery>(db);
+        cmd->q->setForwardOnly(true);
+        if (!cmd->q->prepare(sql)) {
+            const QString msg = cmd->q->lastError().text();
+            m_insercoes.remove(sql);
+            throw EDatabaseError(msg);
+        }
+        cmd->geracao = c.Geracao();
+    }
+    QSqlQuery& q = *cmd->q;
+    for (int i = 0; i < nomes.size(); ++i) q.bindValue(QLatin1Char(':') + nomes[i], valores[i]);
+    if (!q.exec()) {
+        const QString msg = q.lastError().text();
+        m_insercoes.remove(sql);
+        throw EDatabaseError(msg);
+    }
+    QVector<QVariant> r;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i) r.append(q.value(i));
+    q.finish();
+    return r;
 }
 
 void TKSClientDataSet::ApplyUpdates()
@@ -1050,19 +1095,24 @@ void TKSClientDataSet::ApplyUpdates()
                       + where(m.linha->orig, nomesParam, valores);
             }
 
+            if (!conferir) {
+                if (porTodos) {
+                    TSQLQuery& q = Comando(*c, sql);
+                    for (int p = 0; p < nomesParam.size(); ++p) q.SetParam(nomesParam[p], valores[p]);
+                    q.ExecSQL();
+                } else {
+                    const QVector<QVariant> ret = InserirComRetorno(*c, sql, nomesParam, valores);
+                    if (ret.size() == chaves.size()) retornos.emplace_back(m.linha, ret);
+                }
+                continue;
+            }
             TSQLQuery& q = Comando(*c, sql);
             for (int p = 0; p < nomesParam.size(); ++p) q.SetParam(nomesParam[p], valores[p]);
             const int afetadas = q.ExecSQL();
-            if (conferir && afetadas != 1)
+            if (afetadas != 1)
                 throw EDatabaseError(afetadas == 0
                                          ? QStringLiteral("Registro não encontrado ou alterado por outro usuário.")
                                          : QStringLiteral("Mais de um registro alterado pela atualização de %1.").arg(tabela));
-            if (m.linha && m.linha->estado == TLinha::Inserida && !porTodos && q.RecordCount() == 1) {
-                QVector<QVariant> ret;
-                for (int k = 0; k < chaves.size(); ++k) ret.append(q.Linhas()[0][k]);
-                retornos.emplace_back(m.linha, ret);
-            }
-            q.Close();
         }
         t.Commit();
 

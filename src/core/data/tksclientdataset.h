@@ -200,6 +200,8 @@ private:
 
     const TMetadados& Metadados(TConexao& c, const QString& tabela);
     TSQLQuery& Comando(TConexao& c, const QString& sql);
+    QVector<QVariant> InserirComRetorno(TConexao& c, const QString& sql, const QStringList& nomes,
+                                        const QVariantList& valores);
 
     TKSSQLQuery m_query;
     QStringList m_keyFields;
@@ -241,4 +243,6 @@ private:
     std::unique_ptr<TMetadados> m_meta;
     QHash<QString, std::shared_ptr<TSQLQuery>> m_comandos;
     TConexao* m_conexaoComandos = nullptr;
+    struct TComandoRetorno;
+    QHash<QString, std::shared_ptr<TComandoRetorno>> m_insercoes;
 };

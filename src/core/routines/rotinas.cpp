@@ -33,6 +33,9 @@ QString Aparar(const QString& s)
     return s.mid(i, f - i);
 }
 
+// An absent text is bound as the empty text, never as null.
+QString Texto(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
 QString Substituir(QString s, const char16_t* de, const char16_t* para)
 {
     return s.replace(QString::fromUtf16(de), QString::fromUtf16(para));
@@ -275,13 +278,13 @@ void GravarLogAlteracao(const QString& chave, const QString& tabela, const QStri
     TSistema& sis = Sistema();
     TSQLQuery stp(sis.Conexao.get(), QStringLiteral("stpGravaLog"));
     stp.SetSQL(QStringLiteral(R"(execute procedure GRAVALOG(:CHAVE, :ARQ, :CAMPO, :USUARIO, :DATA, :VRANT, :VRATU))"));
-    stp.SetParam(QStringLiteral("CHAVE"), Truncar(chave, 30));
-    stp.SetParam(QStringLiteral("ARQ"), tabela);
-    stp.SetParam(QStringLiteral("CAMPO"), campo);
-    stp.SetParam(QStringLiteral("USUARIO"), sis.Usuario);
+    stp.SetParam(QStringLiteral("CHAVE"), Texto(Truncar(chave, 30)));
+    stp.SetParam(QStringLiteral("ARQ"), Texto(tabela));
+    stp.SetParam(QStringLiteral("CAMPO"), Texto(campo));
+    stp.SetParam(QStringLiteral("USUARIO"), Texto(sis.Usuario));
     stp.SetParam(QStringLiteral("DATA"), sis.DataHoraServidor());
-    stp.SetParam(QStringLiteral("VRANT"), Truncar(valorAnterior, 100));
-    stp.SetParam(QStringLiteral("VRATU"), Truncar(valorNovo, 100));
+    stp.SetParam(QStringLiteral("VRANT"), Texto(Truncar(valorAnterior, 100)));
+    stp.SetParam(QStringLiteral("VRATU"), Texto(Truncar(valorNovo, 100)));
     stp.ExecSQL();
 }
 

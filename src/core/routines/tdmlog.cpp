@@ -2,6 +2,11 @@
 
 #include "routines/rotinas.h"
 
+namespace {
+// An absent text is written as the empty text, never as null.
+QString Texto(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+} // namespace
+
 TdmLog::TdmLog(const QString& usuario, TConexao* conexao)
     : sqlDataServidor(conexao, QStringLiteral("sqlDataServidor")),
       stpGravarLog(conexao, QStringLiteral("stpGravarLog")),
@@ -16,14 +21,14 @@ TdmLog::TdmLog(const QString& usuario, TConexao* conexao)
 void TdmLog::GravarLog(const QString& chave, const QString& tabela, const QString& novo, const QString& antigo,
                        const QString& campo)
 {
-    stpGravarLog.SetParam(QStringLiteral("CHAVE"), Truncar(chave, 30));
-    stpGravarLog.SetParam(QStringLiteral("ARQ"), tabela);
-    stpGravarLog.SetParam(QStringLiteral("CAMPO"), campo);
-    stpGravarLog.SetParam(QStringLiteral("USUARIO"), Truncar(m_usuario, 20));
+    stpGravarLog.SetParam(QStringLiteral("CHAVE"), Texto(Truncar(chave, 30)));
+    stpGravarLog.SetParam(QStringLiteral("ARQ"), Texto(tabela));
+    stpGravarLog.SetParam(QStringLiteral("CAMPO"), Texto(campo));
+    stpGravarLog.SetParam(QStringLiteral("USUARIO"), Texto(Truncar(m_usuario, 20)));
     sqlDataServidor.Close();
     sqlDataServidor.Open();
     stpGravarLog.SetParam(QStringLiteral("DATA"), sqlDataServidor.AsDateTime(QStringLiteral("CURRENT_TIMESTAMP")));
-    stpGravarLog.SetParam(QStringLiteral("VRANT"), Truncar(antigo, 100));
-    stpGravarLog.SetParam(QStringLiteral("VRATU"), Truncar(novo, 100));
+    stpGravarLog.SetParam(QStringLiteral("VRANT"), Texto(Truncar(antigo, 100)));
+    stpGravarLog.SetParam(QStringLiteral("VRATU"), Texto(Truncar(novo, 100)));
     stpGravarLog.ExecSQL();
 }

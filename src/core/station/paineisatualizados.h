@@ -36,6 +36,8 @@ public:
     QStringList NomesColunas() const override;
     QString Titulo(int coluna) const override;
     bool ColunaVisivel(int coluna) const override; // entry columns only for "POLENTO" or BAIXA_SETOR_ENTRADA
+    using TModeloPainel::Texto;
+    using TModeloPainel::Valor;
     QVariant Valor(int linha, int coluna) const override;
     QString Texto(int linha, int coluna) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

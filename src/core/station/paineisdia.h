@@ -30,6 +30,8 @@ public:
 
     QStringList NomesColunas() const override; // HORA, QTDE
     QString Titulo(int coluna) const override;
+    using TModeloPainel::Texto;
+    using TModeloPainel::Valor;
     QVariant Valor(int linha, int coluna) const override;
     QString Texto(int linha, int coluna) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -66,6 +68,8 @@ public:
     QStringList NomesColunas() const override;
     QString Titulo(int coluna) const override;
     bool ColunaVisivel(int coluna) const override;
+    using TModeloPainel::Texto;
+    using TModeloPainel::Valor;
     QVariant Valor(int linha, int coluna) const override;
     QString Texto(int linha, int coluna) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

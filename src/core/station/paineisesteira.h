@@ -47,6 +47,8 @@ public:
     QString Titulo(int coluna) const override;
     bool ColunaVisivel(int coluna) const override;
     int Cor(int linha, int coluna) const override; // TOTAL column and TOTAL row: light yellow
+    using TModeloPainel::Texto;
+    using TModeloPainel::Valor;
     QVariant Valor(int linha, int coluna) const override;
     QString Texto(int linha, int coluna) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -1,6 +1,8 @@
 #include "tsistema.h"
 
+#include "data/tksclientdataset.h"
 #include "data/tsqlquery.h"
+#include "routines/rotinas.h"
 #include "system/erros.h"
 #include "system/mensagens.h"
 
@@ -480,3 +482,16 @@ QString TSistema::FormatarContaContabilComMascara(const QString& mascara, const 
 
 void TSistema::Alerta(const QString& msg) { Mensagens().Mostrar(QStringLiteral("Alerta"), msg, TIconeMensagem::Aviso); }
 void TSistema::Erro(const QString& msg) { Mensagens().Mostrar(QStringLiteral("Erro"), msg, TIconeMensagem::Erro); }
+
+void TSistema::SalvarSQL(TSQLQuery& query, const QString& nome)
+{
+    ::SalvarSQL(query, nome.isEmpty() ? query.Name : nome);
+}
+
+void TSistema::CarregarDataSet(TKSClientDataSet& cds, const QString& sql)
+{
+    TSQLQuery q(Conexao.get(), QStringLiteral("sqlCarregarDataSet"));
+    q.SetSQL(sql);
+    q.Open();
+    cds.CarregarDe(q);
+}

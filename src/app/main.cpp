@@ -1,0 +1,41 @@
+// Entry point of the posting station.
+#include "iniciar.h"
+#include "mensagensqt.h"
+#include "system/tsistema.h"
+#include "taplicacao.h"
+#include "tfrmprinc.h"
+
+#include <QCommandLineParser>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    TAplicacao app(argc, argv);
+    TMensagensQt mensagens;
+    DefinirMensagens(&mensagens);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Quilar - estação de apontamento da produção"));
+    parser.addHelpOption();
+    const QCommandLineOption ini(QStringLiteral("ini"), QStringLiteral("Arquivo de configuração da estação."),
+                                 QStringLiteral("ARQUIVO"));
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Mostra as janelas com dados de exemplo, sem banco de dados."));
+    parser.addOption(ini);
+    parser.addOption(demo);
+    parser.process(app);
+    if (parser.isSet(ini)) TSistema::DefinirArquivoIni(parser.value(ini));
+
+    const bool demonstracao = parser.isSet(demo);
+    std::unique_ptr<TfrmPrinc> frame = demonstracao ? CriarFrameDemonstracao() : CriarFramePrincipal();
+    if (!frame) {
+        DefinirMensagens(nullptr);
+        return 1;
+    }
+    frame->show();
+    if (demonstracao) ArrumarDemonstracao(frame.get());
+    const int r = app.exec();
+    frame.reset();
+    DefinirMensagens(nullptr);
+    return r;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Start of the program: the main frame on the station's configuration, and a demonstration
+// frame that needs no database (for a first look and for screenshots).
+#include <memory>
+
+class TfrmPrinc;
+
+// Builds the frame with its system object. When the station file cannot be used, shows the
+// error in the standard error box and returns null.
+std::unique_ptr<TfrmPrinc> CriarFramePrincipal();
+
+// A frame with a sample child window and a second one minimised into its placeholder.
+std::unique_ptr<TfrmPrinc> CriarFrameDemonstracao();
+// After the demonstration frame is shown: the sample window in normal size beside the placeholder.
+void ArrumarDemonstracao(TfrmPrinc* frame);
