@@ -393,3 +393,19 @@ TEST_F(DbTest, CarregarDataSetSubstituiOsDados)
     ASSERT_EQ(cds.RecordCount(), 1);
     EXPECT_EQ(cds.FieldByName("VALOR_PA").AsString(), QStringLiteral("2"));
 }
+
+TEST_F(DbTest, ProcedimentoSemSaidasExecutaPelaConsulta)
+{
+    TSQLQuery q(sis().Conexao.get(), "proc");
+    q.SetSQL("execute procedure GRAVALOG(:CHAVE, :ARQ, :CAMPO, :USUARIO, :DATA, :VRANT, :VRATU)");
+    q.SetParam("CHAVE", "K");
+    q.SetParam("ARQ", "PARAM");
+    q.SetParam("CAMPO", "X");
+    q.SetParam("USUARIO", "U");
+    q.SetParam("DATA", QDateTime::currentDateTime());
+    q.SetParam("VRANT", "a");
+    q.SetParam("VRATU", "b");
+    q.ExecSQL();
+    q.ExecSQL(); // the kept handle runs again
+    EXPECT_EQ(banco->Contar("LOG_ALTERACAO"), 2);
+}

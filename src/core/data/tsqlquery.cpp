@@ -154,7 +154,9 @@ void TSQLQuery::Open()
         for (int i = 0; i < nc; ++i) linha[i] = q.value(i);
         m_linhas.append(std::move(linha));
     }
-    // No finish(): the driver closes the open cursor itself when the handle is executed again.
+    // Outside an explicit transaction the handle would keep its snapshot transaction open (and the
+    // server's garbage collection waiting) until the next run: let it go now, it is re-prepared anyway.
+    if (!m_conexao->EmTransacao()) InvalidarPreparo();
     m_pos = 0;
     m_ativo = true;
 }
@@ -172,7 +174,8 @@ int TSQLQuery::ExecSQL()
     m_afetadas = q.numRowsAffected();
     m_ehSelect = q.isSelect();
     // A procedure call with outputs returns one row; keep it readable.
-    if (q.isSelect()) {
+    // The driver flags every procedure call as a select; only one with outputs has a row to fetch.
+    if (q.isSelect() && q.record().count() > 0) {
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i) m_campos.append(rec.fieldName(i).toUpper());
         while (q.next()) {
@@ -182,6 +185,8 @@ int TSQLQuery::ExecSQL()
         }
     }
     q.finish();
+    // Outside an explicit transaction the driver commits a procedure call only when its handle goes.
+    if (m_ehSelect && !m_conexao->EmTransacao()) InvalidarPreparo();
     return m_afetadas;
 }
 
