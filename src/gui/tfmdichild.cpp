@@ -223,20 +223,35 @@ void TfMdiChild::FormShow()
 
 void TfMdiChild::LimparEdicoes()
 {
+    // Sorted out first: clearing some controls creates and deletes internal objects.
+    QList<QPointer<QLineEdit>> edits;
+    QList<QPointer<QPlainTextEdit>> memos;
+    QList<QPointer<QTextEdit>> ricos;
+    QList<QPointer<QComboBox>> combos;
     for (QObject* o : ComponentesDoFormulario(this)) {
         if (auto* le = qobject_cast<QLineEdit*>(o)) {
             // Edits inside spin boxes, date edits and combo boxes are parts of those controls.
-            if (qobject_cast<QAbstractSpinBox*>(le->parent()) || qobject_cast<QComboBox*>(le->parent())) continue;
-            le->clear();
+            if (!qobject_cast<QAbstractSpinBox*>(le->parent()) && !qobject_cast<QComboBox*>(le->parent()))
+                edits << le;
         } else if (auto* pt = qobject_cast<QPlainTextEdit*>(o)) {
-            pt->clear();
+            memos << pt;
         } else if (auto* te = qobject_cast<QTextEdit*>(o)) {
-            if (!qobject_cast<QTextBrowser*>(te)) te->clear();
+            if (!qobject_cast<QTextBrowser*>(te)) ricos << te;
         } else if (auto* cb = qobject_cast<QComboBox*>(o)) {
-            cb->setCurrentIndex(-1);
-            if (cb->isEditable()) cb->clearEditText();
+            combos << cb;
         }
     }
+    for (auto& e : edits)
+        if (e) e->clear();
+    for (auto& m : memos)
+        if (m) m->clear();
+    for (auto& r : ricos)
+        if (r) r->clear();
+    for (auto& c : combos)
+        if (c) {
+            c->setCurrentIndex(-1);
+            if (c->isEditable()) c->clearEditText();
+        }
 }
 
 // ---------------------------------------------------------------- closing
@@ -277,8 +292,9 @@ void TfMdiChild::FormClose()
 void TfMdiChild::OrganizarMinimizadas(QMdiArea* area)
 {
     if (!area) return;
+    // Oldest placeholder on top: creation order, which activation of other windows does not change.
     int n = 0;
-    for (QMdiSubWindow* s : area->subWindowList(QMdiArea::StackingOrder)) {
+    for (QMdiSubWindow* s : area->subWindowList(QMdiArea::CreationOrder)) {
         QWidget* w = s->widget();
         if (!w || Tag(w) != TagMinimizada || s->isHidden()) continue;
         s->move(1, n * s->height() + 1);

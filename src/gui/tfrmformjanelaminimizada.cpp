@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 
@@ -127,11 +128,14 @@ void TfrmFormJanelaMinimizada::Normalizar()
 void TfrmFormJanelaMinimizada::Restaurar()
 {
     if (m_janela) m_janela->RestaurarMinimizada(GeometriaJanela);
-    // The placeholder frees itself (its frame is deleted on close).
-    if (QWidget* moldura = parentWidget(); qobject_cast<QMdiSubWindow*>(moldura))
+    // The placeholder frees itself (its frame is deleted on close); the others close the gap.
+    if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        QMdiArea* area = moldura->mdiArea();
         moldura->close();
-    else
+        TfMdiChild::OrganizarMinimizadas(area);
+    } else {
         close();
+    }
 }
 
 void TfrmFormJanelaMinimizada::mouseDoubleClickEvent(QMouseEvent*) { Restaurar(); }

@@ -63,9 +63,9 @@ TEST_F(DmLogTest, GravarLogCortaOsTextos)
 
 TEST_F(DmLogTest, CadaGravacaoLeAHoraDoServidorAntesDeGravar)
 {
-    // One module per write, as its callers use it.
+    // One module for both writes: the time must be read at each write, not kept from the first.
+    TdmLog log(U("TESTE"), sis().Conexao.get());
     const auto gravar = [&](const char* novo, const char* antigo) {
-        TdmLog log(U("TESTE"), sis().Conexao.get());
         log.GravarLog(U("1"), U("T"), U(novo), U(antigo), U("C"));
     };
     const QDateTime antes1 = AgoraServidor();

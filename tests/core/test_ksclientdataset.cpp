@@ -454,3 +454,30 @@ TEST_F(KSClientDataSetDb, CarregarDeSubstituiOsDadosPelosDaConsulta)
     EXPECT_EQ(ds.ChangeCount(), 0);
     EXPECT_EQ(ds.ValorNaLinha(1, QStringLiteral("K2")).toString(), QStringLiteral("b"));
 }
+
+#include <QElapsedTimer>
+TEST(KSClientDataSetTMP, Tempo)
+{
+    for (bool indice : {false, true}) {
+        TKSClientDataSet ds;
+        Tabela(ds, {});
+        if (indice) ds.SetIndexFieldNames(QStringLiteral("NOME"));
+        QElapsedTimer t; t.start();
+        for (int i = 0; i < 20000; ++i) {
+            ds.Append();
+            ds.SetFieldValue(QStringLiteral("COD"), (i * 7919) % 20000);
+            ds.SetFieldValue(QStringLiteral("NOME"), QStringLiteral("N%1").arg((i * 7919) % 20000));
+            ds.Post();
+        }
+        const qint64 ap = t.restart();
+        int achados = 0;
+        for (int i = 0; i < 20000; ++i) achados += ds.Locate(QStringLiteral("COD"), i);
+        const qint64 lo = t.restart();
+        ds.First(); int n = 0; while (!ds.Eof()) { n += ds.AsInteger("COD") >= 0; ds.Next(); }
+        const qint64 it = t.restart();
+        ds.MergeChangeLog();
+        for (int i = 0; i < 2000; ++i) { ds.Locate("COD", i); ds.Edit(); ds.SetFieldValue("NOME", QStringLiteral("X%1").arg(i)); ds.Post(); }
+        const qint64 ed = t.restart();
+        printf("indice=%d append=%lld ms locate=%lld ms iter=%lld ms edit+locate=%lld ms achados=%d n=%d\n", indice, ap, lo, it, ed, achados, n);
+    }
+}

@@ -103,9 +103,9 @@ TEST_F(PainelPendentes, CoresVermelhoComPendenciaEVerdeSemNenhuma)
 TEST_F(PainelPendentes, CarregaOsProgramasPostadosNosUltimosDias)
 {
     Dados();
-    f->FichaComItem("000300", "0001", 10, "P1");
-    f->FichaComItem("000050", "0001", 10, "P1");
-    f->FichaComItem("000400", "0001", 10, "P1");
+    f->FichaComItem("000300", "0001", 10, "P1", "00000003");
+    f->FichaComItem("000050", "0001", 10, "P1", "00000050");
+    f->FichaComItem("000400", "0001", 10, "P1", "00000004");
     Postar("01", 1, Em(2024, 5, 5, 0, 0), "000300");  // the first instant of the oldest day counts
     Postar("01", 1, Em(2024, 5, 4, 23, 59), "000050"); // older: left out
     Postar("01", 1, Em(2024, 5, 4, 10), "000400");

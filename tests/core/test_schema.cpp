@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSet>
 
 namespace {
@@ -105,16 +107,27 @@ TEST_F(DbTest, ConfigTemExatamenteUmaLinha)
     EXPECT_LT(qAbs(l[0][0].toDateTime().secsTo(QDateTime::currentDateTime())), 60);
 }
 
+// Straight through the driver: the procedure has no outputs, so there is no row to fetch.
+void GravaLog(TConexao& con, const QVariantList& valores)
+{
+    QSqlQuery q(con.Banco());
+    ASSERT_TRUE(q.prepare(QStringLiteral(
+        "execute procedure GRAVALOG(:CHAVE, :ARQ, :CAMPO, :USUARIO, :DATA, :VRANT, :VRATU)")));
+    const char* nomes[] = {":CHAVE", ":ARQ", ":CAMPO", ":USUARIO", ":DATA", ":VRANT", ":VRATU"};
+    for (int i = 0; i < 7; ++i) q.bindValue(QLatin1String(nomes[i]), valores.value(i));
+    if (!q.exec()) throw EDatabaseError(q.lastError().text());
+}
+
 TEST_F(DbTest, GravaLogEscreveUmaLinhaComOsValoresRecebidos)
 {
-    const QString chamada = QStringLiteral(
-        "execute procedure GRAVALOG(:CHAVE, :ARQ, :CAMPO, :USUARIO, :DATA, :VRANT, :VRATU)");
+    TConexao& con = *sis().Conexao;
     const QDateTime quando(QDate(2024, 3, 5), QTime(14, 7, 9));
-    banco->Exec(chamada, {QStringLiteral("00005004|001"), QStringLiteral("ITENSPV"), QStringLiteral("SIT_IT"),
-                          QStringLiteral("DEMO"), quando, QStringLiteral("LIBERAÇÃO D'ÁGUA"), QStringLiteral("L")});
+    GravaLog(con, {QStringLiteral("00005004|001"), QStringLiteral("ITENSPV"), QStringLiteral("SIT_IT"),
+                   QStringLiteral("DEMO"), quando, QStringLiteral("LIBERAÇÃO D'ÁGUA"), QStringLiteral("L")});
     // No moment given: the server's.
-    banco->Exec(chamada, {QString(QLatin1Char('K')).repeated(30), QStringLiteral("PARAM"), QStringLiteral("BAIXA_PARCIAL"),
-                          QStringLiteral("TARVO"), QVariant(), QString(), QString(QLatin1Char('V')).repeated(100)});
+    GravaLog(con, {QString(QLatin1Char('K')).repeated(30), QStringLiteral("PARAM"), QStringLiteral("BAIXA_PARCIAL"),
+                   QStringLiteral("TARVO"), QVariant(QVariant::DateTime), QStringLiteral(""),
+                   QString(QLatin1Char('V')).repeated(100)});
 
     const auto l = banco->Linhas(QStringLiteral(
         "select CHAVE_LG, ARQ_LG, CAMPO_LG, USUARIO_LG, DATA_LG, VRANT_LG, VRATU_LG from LOG_ALTERACAO order by ID_LG"));
@@ -132,8 +145,8 @@ TEST_F(DbTest, GravaLogEscreveUmaLinhaComOsValoresRecebidos)
     EXPECT_EQ(l[1][6].toString().size(), 100);
 
     // Callers cut key and values; a longer text is refused, not cut silently.
-    EXPECT_THROW(banco->Exec(chamada, {QString(QLatin1Char('K')).repeated(31), QStringLiteral("PARAM"), QStringLiteral("X"),
-                                       QStringLiteral("DEMO"), QVariant(), QString(), QString()}),
+    EXPECT_THROW(GravaLog(con, {QString(QLatin1Char('K')).repeated(31), QStringLiteral("PARAM"), QStringLiteral("X"),
+                                QStringLiteral("DEMO"), QVariant(QVariant::DateTime), QString(), QString()}),
                  EDatabaseError);
     EXPECT_EQ(banco->Contar(QStringLiteral("LOG_ALTERACAO")), 2);
 }
@@ -254,6 +267,9 @@ protected:
     // Runs the tool; returns its standard output.
     QString Rodar(const QStringList& args)
     {
+        // The embedded engine keeps a database file to one process at a time.
+        m_q.reset();
+        m_con.reset();
         QProcess p;
         p.start(QStringLiteral(QUILAR_BINARY_DIR "/db/quilar-db"), args);
         EXPECT_TRUE(p.waitForFinished(300000));
@@ -343,14 +359,13 @@ TEST_F(SchemaFerramenta, DemoMaisPostagensCriaUmaFabricaCoerente)
               2000);
     // No sheet passes two members of the same group, nor the same sector twice.
     EXPECT_EQ(Numero(QStringLiteral(
-                  "select count(*) from (select PS.PROG_PS, PS.FICHA_PS, coalesce(S.SETOR_AGRUP_SE, S.COD_SE) "
+                  "select count(*) from (select PS.PROG_PS, PS.FICHA_PS, coalesce(S.SETOR_AGRUP_SE, S.COD_SE) as PASSO "
                   "from PRODUCAO_SETOR PS join SETOR S on S.COD_SE = PS.SETOR_PS where PS.PROG_PS >= '200000' "
                   "group by 1, 2, 3 having count(*) > 1)")),
               0);
     // The generator helper is gone again.
     EXPECT_EQ(Numero(QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME starting with 'QUILAR_DB'")),
               0);
-    m_con.reset();
 
     // A second run continues with new programs.
     Rodar({QStringLiteral("postings"), m_banco, QStringLiteral("30")});

@@ -222,6 +222,20 @@ const CasoRecusa kRecusas[] = {
          return cx;
      },
      ComoCaixa, "Cód. Cx Colet. ou Cód. SubFicha já baixado. Func: MARIA"},
+    {"SubProdutoDeSubFichaJaBaixadaPorCaixa",
+     [](TProducaoFixture& f, TBancoTeste&) {
+         TPostagemTeste p = Postada("01", "0001", "002");
+         p.CodCxColet = Caixa0001(f);
+         f.Postagem(p);
+         return SubFicha0001(f);
+     },
+     [](TDadosQuilar& d, int id) {
+         d.Tipo = U("I");
+         d.IdSubProd = id;
+         d.SubFicha = U("0001");
+         d.BaixaPorSubFicha = true;
+     },
+     "Cód. Cx Colet. ou Cód. SubFicha já baixado. Func: MARIA"},
     {"SubProdInexistente", SemPreparo,
      [](TDadosQuilar& d, int) {
          d.Tipo = U("I");

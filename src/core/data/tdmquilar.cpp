@@ -6,7 +6,6 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-
 #include <QStringList>
 
 #include <optional>
@@ -57,8 +56,8 @@ void TdmQuilar::AtribuirConexao(TConexao* conexao)
                          &m_sqlOpSetorPendente, &m_sqlProgEncerrada, &m_sqlReqMPrima, &m_sqlItensFicha,
                          &m_sqlProdutoSetor, &m_sqlPostouSetor, &m_sqlSetoresAgrup, &m_sqlNomeAgrup, &m_sqlProducao,
                          &m_sqlSubfichasBaixadas, &m_sqlSubfichas, &m_sqlSubFichaQtde, &m_sqlFichaPrincipal,
-                         &m_sqlMembrosAgrup, &m_sqlSubFichaBaixada, &m_sqlPostagens, &m_sqlOperacoesSetor,
-                         &m_sqlInserirOperacao, &m_sqlOpPlanejadas, &m_sqlTotalPares, &m_sqlLiberarItem,
+                         &m_sqlMembrosAgrup, &m_sqlSubFichaPrincipal, &m_sqlSubFichaBaixada, &m_sqlPostagens,
+                         &m_sqlOperacoesSetor, &m_sqlInserirOperacao, &m_sqlOpPlanejadas, &m_sqlTotalPares, &m_sqlLiberarItem,
                          &m_sqlSitItem, &m_sqlAtuSitItem, &m_sqlTotaisFicha, &m_sqlItensEstoque,
                          &m_sqlExterno, &m_sqlInserirRetorno})
         q->SetConexao(conexao);
@@ -429,9 +428,9 @@ void TdmQuilar::AbrirOperacoesSetor(const QString& prog, const QString& ficha, c
 }
 
 // Positions the recorded-operations set on the row with the record's key and that operation.
-bool TdmQuilar::OperacaoRegistrada(const QString& operacao) const
+bool TdmQuilar::OperacaoRegistrada(const QString& operacao)
 {
-    TSQLQuery& q = const_cast<TSQLQuery&>(m_sqlOperacoesSetor);
+    TSQLQuery& q = m_sqlOperacoesSetor;
     if (!q.Active()) return false;
     const TDadosQuilar& d = DadosQuilar;
     for (q.First(); !q.Eof(); q.Next())
@@ -973,7 +972,7 @@ bool TdmQuilar::ChecarFichaPrincipal(TRetorno& r, const QString& grupo)
         return false;
     }
     QStringList membros = MembrosAgrupamento(d.Setor);
-    
+    if (membros.isEmpty() && !grupo.isEmpty()) membros = MembrosAgrupamento(grupo);
     for (const QString& m : std::as_const(membros))
         if (consultar(m, nome) > 0) {
             r.Mensagem = QStringLiteral("Ficha Principal Atualizada no Setor ") + Aspas(m)
@@ -991,22 +990,23 @@ bool TdmQuilar::ChecarSubFicha(TRetorno& r)
         QStringLiteral(R"(from PRODUCAO_SETOR p where p.PROG_PS = :PROG)"),
         QStringLiteral(R"(and p.FICHA_PS = :FICHA and p.SUBFICHA_PS = :SUBFICHA and p.SETOR_PS = :SETOR)"),
     };
-    auto abrir = [&](const QString& condicao) {
-        m_sqlSubFichaBaixada.SetSQL(QStringList(base) << condicao);
-        m_sqlSubFichaBaixada.SetParam(QStringLiteral("PROG"), d.Prog);
-        m_sqlSubFichaBaixada.SetParam(QStringLiteral("FICHA"), d.Ficha);
-        m_sqlSubFichaBaixada.SetParam(QStringLiteral("SUBFICHA"), d.SubFicha);
-        m_sqlSubFichaBaixada.SetParam(QStringLiteral("SETOR"), d.Setor);
-        if (d.Tipo == QLatin1String("T")) m_sqlSubFichaBaixada.SetParam(QStringLiteral("CODCXCOLET"), d.CodCxColet);
-        else m_sqlSubFichaBaixada.SetParam(QStringLiteral("IDSUBPROD"), d.IdSubProd);
-        m_sqlSubFichaBaixada.Open();
-        const bool achou = !m_sqlSubFichaBaixada.IsEmpty();
-        const QString nome = m_sqlSubFichaBaixada.AsString(QStringLiteral("NOME_FUNC"));
-        m_sqlSubFichaBaixada.Close();
+    // One statement per condition, so that each keeps its prepared handle.
+    auto abrir = [&](TSQLQuery& q, const QString& condicao) {
+        q.SetSQL(QStringList(base) << condicao);
+        q.SetParam(QStringLiteral("PROG"), d.Prog);
+        q.SetParam(QStringLiteral("FICHA"), d.Ficha);
+        q.SetParam(QStringLiteral("SUBFICHA"), d.SubFicha);
+        q.SetParam(QStringLiteral("SETOR"), d.Setor);
+        if (d.Tipo == QLatin1String("T")) q.SetParam(QStringLiteral("CODCXCOLET"), d.CodCxColet);
+        else q.SetParam(QStringLiteral("IDSUBPROD"), d.IdSubProd);
+        q.Open();
+        const bool achou = !q.IsEmpty();
+        const QString nome = q.AsString(QStringLiteral("NOME_FUNC"));
+        q.Close();
         return achou ? std::optional<QString>(nome) : std::nullopt;
     };
 
-    if (auto nome = abrir(QStringLiteral(
+    if (auto nome = abrir(m_sqlSubFichaPrincipal, QStringLiteral(
             R"(and ((p.ID_SUBPROD_PS = 0) or (p.ID_SUBPROD_PS is null)) and ((p.CODCXCOLET_PS = 0) or (p.CODCXCOLET_PS is null)) and ((p.SUBPROD_MPRIMA_ID_PS = 0) or (p.SUBPROD_MPRIMA_ID_PS is null)))"))) {
         r.Mensagem = QStringLiteral("SubFicha Principal já baixada.") + SufixoFuncionario(*nome);
         return false;
@@ -1014,7 +1014,7 @@ bool TdmQuilar::ChecarSubFicha(TRetorno& r)
     const QString condicao = d.Tipo == QLatin1String("T")
         ? QStringLiteral(R"(and ((p.CODCXCOLET_PS = :CODCXCOLET) or (p.ID_SUBPROD_PS > 0) or (p.SUBPROD_MPRIMA_ID_PS > 0)))")
         : QStringLiteral(R"(and ((p.ID_SUBPROD_PS = :IDSUBPROD) or (p.CODCXCOLET_PS > 0) or (p.SUBPROD_MPRIMA_ID_PS > 0)))");
-    if (auto nome = abrir(condicao)) {
+    if (auto nome = abrir(m_sqlSubFichaBaixada, condicao)) {
         r.Mensagem = QStringLiteral("Cód. Cx Colet. ou Cód. SubFicha já baixado.") + SufixoFuncionario(*nome);
         return false;
     }

@@ -163,7 +163,7 @@ private:
     QVariant ValorSetor(int linha, const QString& campo) const;
     void AbrirOperacoesSetor(const QString& prog, const QString& ficha, const QString& subFicha,
                              const QString& setor);
-    bool OperacaoRegistrada(const QString& operacao) const;
+    bool OperacaoRegistrada(const QString& operacao);
 
     // checks of ValidarAtualizacao
     bool ChecarSetorFuncionario(TRetorno& r);
@@ -200,7 +200,7 @@ private:
     TSQLQuery m_sqlSetorFuncionario, m_sqlOpSetorPendente, m_sqlProgEncerrada, m_sqlReqMPrima;
     TSQLQuery m_sqlItensFicha, m_sqlProdutoSetor, m_sqlPostouSetor, m_sqlSetoresAgrup, m_sqlNomeAgrup;
     TSQLQuery m_sqlProducao, m_sqlSubfichasBaixadas, m_sqlSubfichas, m_sqlSubFichaQtde;
-    TSQLQuery m_sqlFichaPrincipal, m_sqlMembrosAgrup, m_sqlSubFichaBaixada, m_sqlPostagens;
+    TSQLQuery m_sqlFichaPrincipal, m_sqlMembrosAgrup, m_sqlSubFichaPrincipal, m_sqlSubFichaBaixada, m_sqlPostagens;
     TSQLQuery m_sqlOperacoesSetor, m_sqlInserirOperacao, m_sqlOpPlanejadas, m_sqlTotalPares;
     TSQLQuery m_sqlLiberarItem, m_sqlSitItem, m_sqlAtuSitItem;
     TSQLQuery m_sqlTotaisFicha, m_sqlItensEstoque;

@@ -17,6 +17,15 @@ struct TKSClientDataSet::TLinha {
     QVector<QVariant> orig; // values as last loaded or applied; filled on the first change
     Estado estado = Inalterada;
     quint64 seq = 0;        // order of the first logged change
+    qint64 ordem = 0;       // place in load/insertion order (increasing along m_linhas)
+    int vis = -1;           // place in the view; -1 while filtered out
+};
+
+struct TKSClientDataSet::TIndiceLocate {
+    QString assinatura;
+    QVector<int> campos;
+    bool semCaixa = false;
+    QHash<QString, QVector<TLinha*>> mapa;
 };
 
 struct TKSClientDataSet::TExcluida {
@@ -113,42 +122,117 @@ QDateTime ParaDataHora(const QVariant& v)
     return v.toDateTime();
 }
 
-QString TextoNumero(double d)
-{
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
-        return QString::number(static_cast<qint64>(d));
-    return QString::number(d, 'g', 17);
-}
+// A value reduced to what equality looks at in a field of a given kind: numbers by value,
+// date-times by date and time, texts as written. Locate, change detection and the locate index
+// all compare through it, so they agree.
+struct TNorm {
+    bool nulo = false;
+    bool invalido = false; // text that does not convert to the field's kind: equal only to the same text
+    TTipo tipo = TTipo::Desconhecido;
+    bool inteiro = false;
+    qint64 i = 0;
+    double d = 0;
+    QDate data;
+    QTime hora;
+    QString s;
+};
 
-// A text that is equal for two values exactly when the toolkit would find them equal in a field
-// of kind `tipo` (numbers by value, date-times by instant, texts as written).
-QString ChaveValor(const QVariant& v, TTipo tipo, bool semCaixa)
+TNorm Normalizar(const QVariant& v, TTipo tipo)
 {
-    if (v.isNull()) return QStringLiteral("\x01");
-    if (tipo == TTipo::Desconhecido) tipo = TipoDe(v.userType());
-    switch (tipo) {
-    case TTipo::Numero: {
-        if (Inteiro(v.userType())) return QLatin1Char('n') + QString::number(v.toLongLong());
-        double d = 0;
-        if (!ParaNumero(v, d)) return QStringLiteral("\x02") + v.toString();
-        return QLatin1Char('n') + TextoNumero(d);
+    TNorm n;
+    if (v.isNull()) {
+        n.nulo = true;
+        return n;
     }
+    n.tipo = tipo == TTipo::Desconhecido ? TipoDe(v.userType()) : tipo;
+    switch (n.tipo) {
+    case TTipo::Numero:
+        if (Inteiro(v.userType())) {
+            n.inteiro = true;
+            n.i = v.toLongLong();
+        } else if (!ParaNumero(v, n.d)) {
+            n.invalido = true;
+            n.s = v.toString();
+        } else if (std::isfinite(n.d) && n.d == std::floor(n.d) && std::fabs(n.d) < 9.0e15) {
+            n.inteiro = true;
+            n.i = static_cast<qint64>(n.d);
+        }
+        break;
     case TTipo::Data: {
         const QDateTime dt = ParaDataHora(v);
-        if (!dt.isValid()) return QStringLiteral("\x02") + v.toString();
-        return QLatin1Char('d') + dt.toString(Qt::ISODateWithMs);
+        if (!dt.isValid()) {
+            n.invalido = true;
+            n.s = v.toString();
+        } else {
+            n.data = dt.date();
+            n.hora = dt.time();
+        }
+        break;
     }
-    case TTipo::Hora: {
-        const QTime t = v.userType() == QMetaType::QString ? QTime::fromString(v.toString().trimmed(), Qt::ISODateWithMs)
-                                                             : v.toTime();
-        if (!t.isValid()) return QStringLiteral("\x02") + v.toString();
-        return QLatin1Char('h') + t.toString(QStringLiteral("HH:mm:ss.zzz"));
+    case TTipo::Hora:
+        n.hora = v.userType() == QMetaType::QString ? QTime::fromString(v.toString().trimmed(), Qt::ISODateWithMs)
+                                                     : v.toTime();
+        if (!n.hora.isValid()) {
+            n.invalido = true;
+            n.s = v.toString();
+        }
+        break;
+    default:
+        n.s = v.toString();
+        break;
     }
-    default: {
-        const QString s = v.toString();
-        return QLatin1Char('s') + (semCaixa ? s.toCaseFolded() : s);
+    return n;
+}
+
+bool Iguais(const TNorm& a, const TNorm& b, bool semCaixa)
+{
+    if (a.nulo || b.nulo) return a.nulo == b.nulo;
+    if (a.tipo != b.tipo || a.invalido != b.invalido) return false;
+    if (a.invalido) return a.s == b.s;
+    switch (a.tipo) {
+    case TTipo::Numero:
+        return a.inteiro == b.inteiro && (a.inteiro ? a.i == b.i : a.d == b.d);
+    case TTipo::Data:
+        return a.data == b.data && a.hora == b.hora;
+    case TTipo::Hora:
+        return a.hora == b.hora;
+    default:
+        return a.s.compare(b.s, semCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
     }
+}
+
+bool MesmoValor(const QVariant& a, const QVariant& b, TTipo tipo)
+{
+    return Iguais(Normalizar(a, tipo), Normalizar(b, tipo), false);
+}
+
+// Hash key of a normalised value: equal keys exactly when Iguais holds.
+void AcrescentarChave(QString& k, const TNorm& n, bool semCaixa)
+{
+    if (n.nulo) {
+        k += QLatin1Char('0');
+    } else {
+        k += QChar(u'a' + int(n.tipo));
+        if (n.invalido) {
+            k += QLatin1Char('!') + n.s;
+        } else {
+            switch (n.tipo) {
+            case TTipo::Numero:
+                k += n.inteiro ? QString::number(n.i) : QLatin1Char('.') + QString::number(n.d, 'g', 17);
+                break;
+            case TTipo::Data:
+                k += QString::number(n.data.toJulianDay()) + QLatin1Char(' ') + QString::number(n.hora.msecsSinceStartOfDay());
+                break;
+            case TTipo::Hora:
+                k += QString::number(n.hora.msecsSinceStartOfDay());
+                break;
+            default:
+                k += semCaixa ? n.s.toCaseFolded() : n.s;
+                break;
+            }
+        }
     }
+    k += QChar(0x1F);
 }
 
 int Comparar(const QVariant& a, const QVariant& b, TTipo tipo)
@@ -263,7 +347,6 @@ void TKSClientDataSet::SetKeyFields(const QStringList& campos)
     for (const QString& c : campos)
         for (const QString& parte : c.split(QLatin1Char(';'), Qt::SkipEmptyParts))
             if (!parte.trimmed().isEmpty()) m_keyFields.append(parte.trimmed());
-    m_hashLocate.clear();
 }
 
 QString TKSClientDataSet::TableName() const
@@ -310,7 +393,7 @@ void TKSClientDataSet::LimparDados()
     m_atual = nullptr;
     m_pos = 0;
     m_eof = m_bof = true;
-    m_hashLocate.clear();
+    m_indLocate.clear();
     m_buscasLocate.clear();
 }
 
@@ -387,6 +470,7 @@ void TKSClientDataSet::CarregarLinhas(const QStringList& campos, const QVector<Q
     for (const QVector<QVariant>& l : linhas) {
         auto r = std::make_unique<TLinha>();
         r->v = l;
+        r->ordem = qint64(m_linhas.size());
         m_linhas.push_back(std::move(r));
     }
     m_estado = TDataSetState::dsBrowse;
@@ -512,7 +596,34 @@ void TKSClientDataSet::DefinirValor(int i, const QVariant& v)
 void TKSClientDataSet::SujarVisao()
 {
     m_visaoSuja = true;
-    m_hashLocate.clear();
+}
+
+void TKSClientDataSet::RenumerarVisao(int de) const
+{
+    for (int i = std::max(de, 0); i < int(m_visao.size()); ++i) m_visao[i]->vis = i;
+}
+
+bool TKSClientDataSet::Aceita(const TLinha& l) const
+{
+    if (!m_filtered || !m_filtro) return true;
+    m_linhaFiltro = &l;
+    try {
+        const bool r = m_filtro(*this);
+        m_linhaFiltro = nullptr;
+        return r;
+    } catch (...) {
+        m_linhaFiltro = nullptr;
+        throw;
+    }
+}
+
+bool TKSClientDataSet::Antes(const TLinha& a, const TLinha& b) const
+{
+    for (int c : m_indice) {
+        const int r = Comparar(a.v[c], b.v[c], TipoDe(m_tipos[c]));
+        if (r != 0) return m_indiceDesc ? r > 0 : r < 0;
+    }
+    return a.ordem < b.ordem; // rows that tie keep their load/insertion order
 }
 
 const std::vector<TKSClientDataSet::TLinha*>& TKSClientDataSet::Visao() const
@@ -522,33 +633,14 @@ const std::vector<TKSClientDataSet::TLinha*>& TKSClientDataSet::Visao() const
     m_visao.clear();
     m_visao.reserve(m_linhas.size());
     for (const auto& l : m_linhas) {
-        if (m_filtered && m_filtro) {
-            m_linhaFiltro = l.get();
-            bool aceita = false;
-            try {
-                aceita = m_filtro(*this);
-            } catch (...) {
-                m_linhaFiltro = nullptr;
-                throw;
-            }
-            m_linhaFiltro = nullptr;
-            if (!aceita) continue;
-        }
-        m_visao.push_back(l.get());
+        l->vis = -1;
+        if (Aceita(*l)) m_visao.push_back(l.get());
     }
-    if (!m_indice.isEmpty()) {
-        const bool desc = m_indiceDesc;
-        std::stable_sort(m_visao.begin(), m_visao.end(), [this, desc](const TLinha* a, const TLinha* b) {
-            for (int c : m_indice) {
-                const int r = Comparar(a->v[c], b->v[c], TipoDe(m_tipos[c]));
-                if (r != 0) return desc ? r > 0 : r < 0;
-            }
-            return false;
-        });
-    }
-    const auto it = m_atual ? std::find(m_visao.begin(), m_visao.end(), m_atual) : m_visao.end();
-    if (it != m_visao.end()) {
-        m_pos = int(it - m_visao.begin());
+    if (!m_indice.isEmpty())
+        std::sort(m_visao.begin(), m_visao.end(), [this](const TLinha* a, const TLinha* b) { return Antes(*a, *b); });
+    RenumerarVisao(0);
+    if (m_atual && m_atual->vis >= 0) {
+        m_pos = m_atual->vis;
     } else {
         m_pos = m_visao.empty() ? 0 : std::clamp(m_pos, 0, int(m_visao.size()) - 1);
         m_atual = m_visao.empty() ? nullptr : m_visao[m_pos];
@@ -641,43 +733,69 @@ int TKSClientDataSet::RecordCount() const
     return Active() ? int(Visao().size()) : 0;
 }
 
-QString TKSClientDataSet::ChaveLinha(const TLinha& l, const QVector<int>& campos, bool semCaixa) const
+QString TKSClientDataSet::ChaveLinha(const QVector<QVariant>& v, const QVector<int>& campos, bool semCaixa) const
 {
     QString k;
-    for (int c : campos) {
-        k += ChaveValor(l.v[c], TipoDe(m_tipos[c]), semCaixa);
-        k += QChar(0x1F);
-    }
+    for (int c : campos) AcrescentarChave(k, Normalizar(v[c], TipoDe(m_tipos[c])), semCaixa);
     return k;
+}
+
+void TKSClientDataSet::IndexarLinha(TLinha* l, const QVector<QVariant>& v, bool adicionar)
+{
+    for (const auto& ind : m_indLocate) {
+        const QString k = ChaveLinha(v, ind->campos, ind->semCaixa);
+        if (adicionar) {
+            ind->mapa[k].append(l);
+        } else {
+            auto it = ind->mapa.find(k);
+            if (it == ind->mapa.end()) continue;
+            it->removeOne(l);
+            if (it->isEmpty()) ind->mapa.erase(it);
+        }
+    }
 }
 
 int TKSClientDataSet::Procurar(const QVector<int>& campos, const QVariantList& valores, bool semCaixa)
 {
     if (valores.size() != campos.size())
         throw EDatabaseError(QStringLiteral("%1: número de valores diferente do número de campos.").arg(Name));
-    QString chave;
-    for (int i = 0; i < campos.size(); ++i) {
-        chave += ChaveValor(valores[i], TipoDe(m_tipos[campos[i]]), semCaixa);
-        chave += QChar(0x1F);
-    }
+    QVector<TNorm> busca;
+    for (int i = 0; i < campos.size(); ++i) busca.append(Normalizar(valores[i], TipoDe(m_tipos[campos[i]])));
     const std::vector<TLinha*>& v = Visao();
 
     QString assinatura = semCaixa ? QStringLiteral("i") : QStringLiteral("s");
     for (int c : campos) assinatura += QLatin1Char(';') + QString::number(c);
-    auto h = m_hashLocate.constFind(assinatura);
-    if (h == m_hashLocate.constEnd() && v.size() > 64 && ++m_buscasLocate[assinatura] >= 2) {
-        // Repeated searches on the same fields (cache look-ups): one pass builds a hash.
-        QHash<QString, int> mapa;
-        mapa.reserve(int(v.size()));
-        for (int i = 0; i < int(v.size()); ++i) {
-            const QString k = ChaveLinha(*v[i], campos, semCaixa);
-            if (!mapa.contains(k)) mapa.insert(k, i);
-        }
-        h = m_hashLocate.insert(assinatura, mapa);
+    TIndiceLocate* ind = nullptr;
+    for (const auto& x : m_indLocate)
+        if (x->assinatura == assinatura) ind = x.get();
+    if (!ind && v.size() > 64 && ++m_buscasLocate[assinatura] >= 2) {
+        // The same fields searched again in a large table (cache look-ups): index every row once;
+        // edits, inserts and deletes keep the index current from then on.
+        auto novo = std::make_unique<TIndiceLocate>();
+        novo->assinatura = assinatura;
+        novo->campos = campos;
+        novo->semCaixa = semCaixa;
+        novo->mapa.reserve(int(m_linhas.size()));
+        for (const auto& l : m_linhas) novo->mapa[ChaveLinha(l->v, campos, semCaixa)].append(l.get());
+        ind = novo.get();
+        m_indLocate.push_back(std::move(novo));
     }
-    if (h != m_hashLocate.constEnd()) return h->value(chave, -1);
-    for (int i = 0; i < int(v.size()); ++i)
-        if (ChaveLinha(*v[i], campos, semCaixa) == chave) return i;
+    if (ind) {
+        QString k;
+        for (const TNorm& n : busca) AcrescentarChave(k, n, semCaixa);
+        const auto it = ind->mapa.constFind(k);
+        if (it == ind->mapa.constEnd()) return -1;
+        int melhor = -1;
+        for (const TLinha* l : *it)
+            if (l->vis >= 0 && (melhor < 0 || l->vis < melhor)) melhor = l->vis;
+        return melhor;
+    }
+    for (int i = 0; i < int(v.size()); ++i) {
+        bool igual = true;
+        for (int k = 0; k < campos.size() && igual; ++k)
+            igual = Iguais(Normalizar(v[i]->v[campos[k]], TipoDe(m_tipos[campos[k]])), busca[k], semCaixa);
+        if (igual) return i;
+    }
     return -1;
 }
 
@@ -788,57 +906,77 @@ void TKSClientDataSet::Append()
 
 void TKSClientDataSet::Post()
 {
-    if (m_estado == TDataSetState::dsInsert) {
+    TLinha* alvo = nullptr;
+    const bool inserindo = m_estado == TDataSetState::dsInsert;
+    if (inserindo) {
         auto nova = std::make_unique<TLinha>();
         nova->v = m_buffer;
         if (m_logChanges) {
             nova->estado = TLinha::Inserida;
             nova->seq = ++m_seq;
         }
-        TLinha* p = nova.get();
+        alvo = nova.get();
         auto onde = m_linhas.end();
         if (m_insercaoAntes)
             onde = std::find_if(m_linhas.begin(), m_linhas.end(),
                                 [this](const auto& l) { return l.get() == m_insercaoAntes; });
-        const int posLinhas = int(onde - m_linhas.begin());
-        if (VisaoDireta() && !m_visaoSuja) {
-            // Without filter or ordering the view is the row list itself.
-            m_visao.insert(m_visao.begin() + posLinhas, p);
-            m_pos = posLinhas;
-            m_hashLocate.clear();
+        if (onde == m_linhas.end()) {
+            alvo->ordem = m_linhas.empty() ? 0 : m_linhas.back()->ordem + 1;
+            m_linhas.push_back(std::move(nova));
         } else {
-            SujarVisao();
+            const auto i = size_t(onde - m_linhas.begin());
+            m_linhas.insert(onde, std::move(nova));
+            for (auto j = i; j < m_linhas.size(); ++j) m_linhas[j]->ordem = qint64(j);
         }
-        m_linhas.insert(m_linhas.begin() + posLinhas, std::move(nova));
-        m_atual = p;
     } else if (m_estado == TDataSetState::dsEdit) {
         TLinha* l = m_atual;
         bool mudou = false;
-        for (int i = 0; i < m_campos.size() && !mudou; ++i)
-            mudou = ChaveValor(l->v[i], TipoDe(m_tipos[i]), false) != ChaveValor(m_buffer[i], TipoDe(m_tipos[i]), false);
+        for (int i = 0; i < m_campos.size() && !mudou; ++i) mudou = !MesmoValor(l->v[i], m_buffer[i], TipoDe(m_tipos[i]));
         if (mudou) {
             if (m_logChanges && l->estado == TLinha::Inalterada) {
                 l->orig = l->v;
                 l->estado = TLinha::Modificada;
                 l->seq = ++m_seq;
             }
+            IndexarLinha(l, l->v, false);
             l->v = m_buffer;
-            if (VisaoDireta())
-                m_hashLocate.clear();
-            else
-                SujarVisao();
+            IndexarLinha(l, l->v, true);
+            if (!VisaoDireta()) alvo = l;
         }
     } else {
         return;
     }
+    if (inserindo) IndexarLinha(alvo, alvo->v, true);
     m_buffer.clear();
     m_insercaoAntes = nullptr;
     m_estado = TDataSetState::dsBrowse;
-    Visao();
-    m_bof = m_eof = false;
-    if (Visao().empty()) m_bof = m_eof = true;
+    if (alvo) Recolocar(alvo, inserindo);
+    m_bof = m_eof = Visao().empty();
     AvisarEstado();
     AvisarDados();
+}
+
+void TKSClientDataSet::Recolocar(TLinha* l, bool nova)
+{
+    m_atual = l;
+    if (m_visaoSuja) return; // the next access rebuilds the whole view
+    int de = int(m_visao.size());
+    if (!nova && l->vis >= 0) {
+        de = l->vis;
+        m_visao.erase(m_visao.begin() + de);
+        l->vis = -1;
+    }
+    if (!Aceita(*l)) {
+        RenumerarVisao(de);
+        Posicionar(m_pos);
+        return;
+    }
+    const auto onde = std::upper_bound(m_visao.begin(), m_visao.end(), l,
+                                       [this](const TLinha* a, const TLinha* b) { return Antes(*a, *b); });
+    const int pos = int(onde - m_visao.begin());
+    m_visao.insert(onde, l);
+    RenumerarVisao(std::min(de, pos));
+    m_pos = pos;
 }
 
 void TKSClientDataSet::Cancel()
@@ -861,27 +999,20 @@ void TKSClientDataSet::Delete()
         m_buffer.clear();
         m_estado = TDataSetState::dsBrowse;
     }
-    const std::vector<TLinha*>& v = Visao();
-    if (v.empty())
+    if (Visao().empty())
         throw EDatabaseError(QStringLiteral("%1: Não é possível executar esta operação em um dataset vazio.").arg(Name));
     TLinha* l = m_atual;
     if (m_logChanges && l->estado != TLinha::Inserida)
         m_excluidas.push_back(TExcluida{l->estado == TLinha::Modificada ? l->orig : l->v,
                                         l->estado == TLinha::Modificada ? l->seq : ++m_seq});
     const int pos = m_pos;
-    const auto onde = std::find_if(m_linhas.begin(), m_linhas.end(), [l](const auto& x) { return x.get() == l; });
-    if (VisaoDireta() && !m_visaoSuja) {
-        m_visao.erase(m_visao.begin() + pos);
-        m_hashLocate.clear();
-    } else {
-        // Anchor the cursor on the neighbour that takes the deleted row's place.
-        m_atual = pos + 1 < int(v.size()) ? v[pos + 1] : (pos > 0 ? v[pos - 1] : nullptr);
-        SujarVisao();
-    }
-    m_linhas.erase(onde);
-    if (VisaoDireta() && !m_visaoSuja) Posicionar(pos);
-    else Visao();
-    m_bof = m_eof = Visao().empty();
+    m_visao.erase(m_visao.begin() + pos);
+    RenumerarVisao(pos);
+    IndexarLinha(l, l->v, false);
+    m_linhas.erase(std::find_if(m_linhas.begin(), m_linhas.end(), [l](const auto& x) { return x.get() == l; }));
+    m_atual = nullptr;
+    Posicionar(pos); // the next row takes the deleted one's place
+    m_bof = m_eof = m_visao.empty();
     AvisarDados();
 }
 
@@ -1083,9 +1214,7 @@ void TKSClientDataSet::ApplyUpdates()
                 QStringList sets;
                 for (int g = 0; g < gravaveis.size(); ++g) {
                     const int i = gravaveis[g];
-                    if (ChaveValor(m.linha->orig[i], TipoDe(m_tipos[i]), false)
-                        == ChaveValor(m.linha->v[i], TipoDe(m_tipos[i]), false))
-                        continue;
+                    if (MesmoValor(m.linha->orig[i], m.linha->v[i], TipoDe(m_tipos[i]))) continue;
                     sets.append(Identificador(colunas[g]) + QStringLiteral(" = :P%1").arg(g));
                     nomesParam.append(QStringLiteral("P%1").arg(g));
                     valores.append(m.linha->v[i]);
@@ -1117,14 +1246,16 @@ void TKSClientDataSet::ApplyUpdates()
         t.Commit();
 
         // Keys the database assigned (triggers) replace the values sent, so later edits find the row.
-        for (auto& [linha, ret] : retornos)
+        for (auto& [linha, ret] : retornos) {
+            IndexarLinha(linha, linha->v, false);
             for (int k = 0; k < chaves.size(); ++k)
                 if (!ret[k].isNull()) linha->v[chaves[k]] = ret[k];
+            IndexarLinha(linha, linha->v, true);
+        }
     } catch (const EQuilarError& e) {
         throw EDatabaseError(e.Mensagem());
     }
     MergeChangeLog();
-    m_hashLocate.clear();
     if (!VisaoDireta()) SujarVisao();
     AvisarDados();
 }

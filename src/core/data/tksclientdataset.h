@@ -192,9 +192,14 @@ private:
     const std::vector<TLinha*>& Visao() const;
     void SujarVisao();
     bool VisaoDireta() const { return !m_filtered && m_indice.isEmpty(); }
+    bool Aceita(const TLinha& l) const;
+    bool Antes(const TLinha& a, const TLinha& b) const;
+    void Recolocar(TLinha* l, bool nova);
     void Posicionar(int pos);
     int Procurar(const QVector<int>& campos, const QVariantList& valores, bool semCaixa);
-    QString ChaveLinha(const TLinha& l, const QVector<int>& campos, bool semCaixa) const;
+    QString ChaveLinha(const QVector<QVariant>& v, const QVector<int>& campos, bool semCaixa) const;
+    void IndexarLinha(TLinha* l, const QVector<QVariant>& v, bool adicionar);
+    void RenumerarVisao(int de) const;
     void AvisarEstado();
     void AvisarDados();
 
@@ -236,8 +241,9 @@ private:
     std::function<bool(const TKSClientDataSet&)> m_filtro;
     bool m_filtered = false;
 
-    // Locate: hash of first visible row per key, built once a field set is searched repeatedly.
-    QHash<QString, QHash<QString, int>> m_hashLocate;
+    // Locate: rows by key for a field set searched repeatedly; kept up to date by every change.
+    struct TIndiceLocate;
+    std::vector<std::unique_ptr<TIndiceLocate>> m_indLocate;
     QHash<QString, int> m_buscasLocate;
 
     std::unique_ptr<TMetadados> m_meta;

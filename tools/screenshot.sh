@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Takes docs/screenshot.png: the main frame with a sample child window and a minimised-window
+# placeholder, as the station shows it on a Linux desktop (Xvfb + openbox, captured with import).
+# Usage: tools/screenshot.sh [output.png]    (QUILAR_BUILD_DIR selects the build folder)
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${QUILAR_BUILD_DIR:-$ROOT/build}"
+OUT="${1:-$ROOT/docs/screenshot.png}"
+GEOMETRY="${QUILAR_SCREENSHOT_GEOMETRY:-1280x800}"
+
+for tool in Xvfb import; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (run tools/install-deps.sh)" >&2; exit 1; }
+done
+if [[ ! -x "$BUILD/src/app/quilar" ]]; then
+  if [[ ! -f "$BUILD/build.ninja" ]]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  fi
+  cmake --build "$BUILD" --target quilar
+fi
+
+# A free display number.
+DISP=""
+for n in $(seq 90 140); do
+  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then DISP=":$n"; break; fi
+done
+[[ -n "$DISP" ]] || { echo "no free X display" >&2; exit 1; }
+
+PIDS=()
+cleanup() { for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+trap cleanup EXIT
+
+Xvfb "$DISP" -screen 0 "${GEOMETRY}x24" -nolisten tcp >/dev/null 2>&1 &
+PIDS+=($!)
+for _ in $(seq 1 50); do [[ -e /tmp/.X11-unix/X${DISP#:} ]] && break; sleep 0.1; done
+export DISPLAY="$DISP"
+# A window manager gives the frame its title bar and maximised state; without one the frame
+# still shows, just undecorated.
+if command -v openbox >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  PIDS+=($!)
+  sleep 1
+fi
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+QT_QPA_PLATFORM=xcb "$BUILD/src/app/quilar" --demo >/dev/null 2>&1 &
+PIDS+=($!)
+sleep 3
+mkdir -p "$(dirname "$OUT")"
+import -window root "$OUT"
+echo "wrote $OUT"
