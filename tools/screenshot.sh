@@ -11,12 +11,10 @@ GEOMETRY="${QUILAR_SCREENSHOT_GEOMETRY:-1280x800}"
 for tool in Xvfb import; do
   command -v "$tool" >/dev/null || { echo "missing $tool (run tools/install-deps.sh)" >&2; exit 1; }
 done
-if [[ ! -x "$BUILD/src/app/quilar" ]]; then
-  if [[ ! -f "$BUILD/build.ninja" ]]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
-  fi
-  cmake --build "$BUILD" --target quilar
+if [[ ! -f "$BUILD/build.ninja" ]]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi
+cmake --build "$BUILD" --target quilar
 
 # A free display number.
 DISP=""

@@ -25,8 +25,7 @@ void TdmLog::GravarLog(const QString& chave, const QString& tabela, const QStrin
     stpGravarLog.SetParam(QStringLiteral("ARQ"), Texto(tabela));
     stpGravarLog.SetParam(QStringLiteral("CAMPO"), Texto(campo));
     stpGravarLog.SetParam(QStringLiteral("USUARIO"), Texto(Truncar(m_usuario, 20)));
-    sqlDataServidor.Close();
-    sqlDataServidor.Open();
+    if (!sqlDataServidor.Active()) sqlDataServidor.Open();
     stpGravarLog.SetParam(QStringLiteral("DATA"), sqlDataServidor.AsDateTime(QStringLiteral("CURRENT_TIMESTAMP")));
     stpGravarLog.SetParam(QStringLiteral("VRANT"), Texto(Truncar(antigo, 100)));
     stpGravarLog.SetParam(QStringLiteral("VRATU"), Texto(Truncar(novo, 100)));
