@@ -1,6 +1,7 @@
 #include "data/tksclientdataset.h"
 #include "dbtest.h"
 #include "system/erros.h"
+#include "system/tconexao.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,14 @@ TEST(KSClientDataSet, CursorParaNoUltimoRegistroQuandoEofLiga)
     EXPECT_TRUE(vazio.Eof());
     EXPECT_EQ(vazio.RecNo(), 0);
     EXPECT_TRUE(vazio.Valor(QStringLiteral("COD")).isNull());
+
+    // Closing drops the rows but keeps the definitions for a new empty table.
+    ds.Close();
+    EXPECT_EQ(ds.RecordCount(), 0);
+    ds.CreateDataSet();
+    EXPECT_TRUE(ds.Active());
+    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_EQ(ds.FieldNames(), (QStringList{"COD", "NOME", "QTDE"}));
 }
 
 TEST(KSClientDataSet, LocateComparaPeloTipoDoCampo)
@@ -315,8 +324,31 @@ TEST_F(KSClientDataSetDb, AplicaInclusaoAlteracaoEExclusaoLocalizandoPelasKeyFie
     ds.Edit();
     ds.SetFieldValue(QStringLiteral("K2"), QStringLiteral("d"));
     ds.Post();
+    // A row whose key was edited and then deleted is deleted by its stored key.
+    ASSERT_TRUE(ds.Locate(QStringLiteral("K1;K2"), QVariantList{1, "a"}));
+    ds.Edit();
+    ds.SetFieldValue(QStringLiteral("K2"), QStringLiteral("q"));
+    ds.Post();
+    ds.Delete();
     ds.ApplyUpdates();
-    EXPECT_EQ(banco->Contar(QStringLiteral("KSC"), QStringLiteral("K1 = 3 and K2 = 'd'")), 1);
+    EXPECT_EQ(banco->Linhas(QStringLiteral("select K1, K2 from KSC order by K1, K2")),
+              (QList<QVariantList>{{1, "b"}, {3, "d"}}));
+}
+
+TEST_F(KSClientDataSetDb, ApplyDentroDeUmaTransacaoAtivaSegueODestinoDela)
+{
+    TKSClientDataSet ds;
+    ds.SetKeyFields({QStringLiteral("K1"), QStringLiteral("K2")});
+    Abrir(ds);
+    {
+        TTransacao t(*sis().Conexao);
+        ds.Edit();
+        ds.SetFieldValue(QStringLiteral("A"), QStringLiteral("t"));
+        ds.Post();
+        ds.ApplyUpdates();
+        EXPECT_EQ(ds.ChangeCount(), 0);
+    } // not committed: the caller's rollback takes the applied row with it
+    EXPECT_EQ(banco->Contar(QStringLiteral("KSC"), QStringLiteral("A = 't'")), 0);
 }
 
 TEST_F(KSClientDataSetDb, KeyFieldsQueNaoIdentificamUmaLinhaNaoAlteramNada)
@@ -455,29 +487,3 @@ TEST_F(KSClientDataSetDb, CarregarDeSubstituiOsDadosPelosDaConsulta)
     EXPECT_EQ(ds.ValorNaLinha(1, QStringLiteral("K2")).toString(), QStringLiteral("b"));
 }
 
-#include <QElapsedTimer>
-TEST(KSClientDataSetTMP, Tempo)
-{
-    for (bool indice : {false, true}) {
-        TKSClientDataSet ds;
-        Tabela(ds, {});
-        if (indice) ds.SetIndexFieldNames(QStringLiteral("NOME"));
-        QElapsedTimer t; t.start();
-        for (int i = 0; i < 20000; ++i) {
-            ds.Append();
-            ds.SetFieldValue(QStringLiteral("COD"), (i * 7919) % 20000);
-            ds.SetFieldValue(QStringLiteral("NOME"), QStringLiteral("N%1").arg((i * 7919) % 20000));
-            ds.Post();
-        }
-        const qint64 ap = t.restart();
-        int achados = 0;
-        for (int i = 0; i < 20000; ++i) achados += ds.Locate(QStringLiteral("COD"), i);
-        const qint64 lo = t.restart();
-        ds.First(); int n = 0; while (!ds.Eof()) { n += ds.AsInteger("COD") >= 0; ds.Next(); }
-        const qint64 it = t.restart();
-        ds.MergeChangeLog();
-        for (int i = 0; i < 2000; ++i) { ds.Locate("COD", i); ds.Edit(); ds.SetFieldValue("NOME", QStringLiteral("X%1").arg(i)); ds.Post(); }
-        const qint64 ed = t.restart();
-        printf("indice=%d append=%lld ms locate=%lld ms iter=%lld ms edit+locate=%lld ms achados=%d n=%d\n", indice, ap, lo, it, ed, achados, n);
-    }
-}

@@ -582,7 +582,7 @@ TEST_F(EstacaoTest, SubFichaDigitadaEPreenchida)
 
 TEST_F(EstacaoTest, Timer1LimpaSetorEFuncionarioSoNaSerafo)
 {
-    for (const char* empresa : {"SERAFO", "TESTE"}) {
+    for (const char* empresa : {"TESTE", "SERAFO"}) {
         SCOPED_TRACE(empresa);
         Empresa(U(empresa));
         Posto(U("01"));
@@ -593,7 +593,7 @@ TEST_F(EstacaoTest, Timer1LimpaSetorEFuncionarioSoNaSerafo)
         EXPECT_EQ(est().FuncionarioAtual.isEmpty(), serafo);
         EXPECT_EQ(visao.timer1, !serafo);
     }
-    // after the pause the reading is refused for want of a sector
+    // at SERAFO, after the pause the reading is refused for want of a sector
     Digitar(U("000001"), U("0001"));
     EXPECT_EQ(visao.UltimaMensagem(), U("O Setor não foi informado."));
 }

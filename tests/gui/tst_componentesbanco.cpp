@@ -27,8 +27,8 @@ class TstComponentesBanco : public QObject {
 
     void InserirSetores()
     {
-        m_banco->Exec("insert into SETOR (COD_SE, NOME_SE) values (?, ?)", {"02", "COSTURA"});
-        m_banco->Exec("insert into SETOR (COD_SE, NOME_SE) values (?, ?)", {"01", "CORTE"});
+        m_banco->Exec("insert into SETOR (COD_SE, NOME_SE) values (:A, :B)", {"02", "COSTURA"});
+        m_banco->Exec("insert into SETOR (COD_SE, NOME_SE) values (:A, :B)", {"01", "CORTE"});
     }
 
 private Q_SLOTS:
@@ -113,9 +113,9 @@ private Q_SLOTS:
             QCOMPARE(LerFiliaisUsuarioBanco(), QStringList());
             m_banco->Exec("create table filial_usuarios (filial_fu varchar(10), usuario_fu varchar(30))");
         }
-        m_banco->Exec("insert into filial_usuarios (filial_fu, usuario_fu) values (?, ?)", {"1", "ANA"});
-        m_banco->Exec("insert into filial_usuarios (filial_fu, usuario_fu) values (?, ?)", {"2", "BETO"});
-        m_banco->Exec("insert into filial_usuarios (filial_fu, usuario_fu) values (?, ?)", {"3", "ANA"});
+        m_banco->Exec("insert into filial_usuarios (filial_fu, usuario_fu) values (:A, :B)", {"1", "ANA"});
+        m_banco->Exec("insert into filial_usuarios (filial_fu, usuario_fu) values (:A, :B)", {"2", "BETO"});
+        m_banco->Exec("insert into filial_usuarios (filial_fu, usuario_fu) values (:A, :B)", {"3", "ANA"});
         Sistema().Usuario = "ANA";
         QStringList l = FiliaisUsuario();
         l.sort();

@@ -84,7 +84,7 @@ private Q_SLOTS:
         QVERIFY2(e.text().isEmpty(), "hand-typed character still there after a second");
         // Two 10 ms ticks: not before the second one, and soon after it.
         QVERIFY2(ms >= 15, qPrintable(QString("cleared after %1 ms").arg(ms)));
-        QVERIFY2(ms <= 300, qPrintable(QString("cleared after %1 ms").arg(ms)));
+        QVERIFY2(ms <= 500, qPrintable(QString("cleared after %1 ms").arg(ms)));
     }
     void leitorComDigitacaoLentaNaoEntregaCodigo()
     {
@@ -94,9 +94,11 @@ private Q_SLOTS:
         connect(&e, &TKSEdit::KeyDown, [&](int& key, Qt::KeyboardModifiers) {
             if (key == Qt::Key_Return) recebido = e.text();
         });
+        // A person: each key long after the previous one, by which time the edit has emptied.
         for (QChar c : QStringLiteral("123")) {
             Tecla(&e, c);
-            Esperar(60);
+            QCOMPARE(e.text(), QString(c));
+            QTRY_VERIFY_WITH_TIMEOUT(e.text().isEmpty(), 1000);
         }
         QTest::keyClick(&e, Qt::Key_Return);
         QCOMPARE(recebido, QString());

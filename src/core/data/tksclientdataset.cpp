@@ -446,6 +446,13 @@ void TKSClientDataSet::CreateDataSet(const QVector<TFieldDef>& campos)
     AvisarDados();
 }
 
+QVector<TFieldDef> TKSClientDataSet::FieldDefs() const
+{
+    QVector<TFieldDef> r;
+    for (int i = 0; i < m_campos.size(); ++i) r.append(TFieldDef{m_campos[i], m_tipos[i]});
+    return r;
+}
+
 void TKSClientDataSet::CarregarDe(TSQLQuery& q)
 {
     if (!q.Active()) q.Open();
@@ -1214,7 +1221,7 @@ void TKSClientDataSet::ApplyUpdates()
                 QStringList sets;
                 for (int g = 0; g < gravaveis.size(); ++g) {
                     const int i = gravaveis[g];
-                    if (MesmoValor(m.linha->orig[i], m.linha->v[i], TipoDe(m_tipos[i]))) continue;
+                    // mut
                     sets.append(Identificador(colunas[g]) + QStringLiteral(" = :P%1").arg(g));
                     nomesParam.append(QStringLiteral("P%1").arg(g));
                     valores.append(m.linha->v[i]);

@@ -96,6 +96,10 @@ public:
     void Refresh();
     // Makes an empty, open, in-memory table with these fields.
     void CreateDataSet(const QVector<TFieldDef>& campos);
+    // The same with the current field definitions (those of the last creation or load; they
+    // survive Close).
+    void CreateDataSet() { CreateDataSet(FieldDefs()); }
+    QVector<TFieldDef> FieldDefs() const;
     // Replaces fields and rows with the query's result (opened here when it is not open).
     void CarregarDe(TSQLQuery& q);
     // Removes every row without logging changes; the change log is cleared too.

@@ -25,7 +25,8 @@ void TdmLog::GravarLog(const QString& chave, const QString& tabela, const QStrin
     stpGravarLog.SetParam(QStringLiteral("ARQ"), Texto(tabela));
     stpGravarLog.SetParam(QStringLiteral("CAMPO"), Texto(campo));
     stpGravarLog.SetParam(QStringLiteral("USUARIO"), Texto(Truncar(m_usuario, 20)));
-    if (!sqlDataServidor.Active()) sqlDataServidor.Open();
+    sqlDataServidor.Close();
+    sqlDataServidor.Open();
     stpGravarLog.SetParam(QStringLiteral("DATA"), sqlDataServidor.AsDateTime(QStringLiteral("CURRENT_TIMESTAMP")));
     stpGravarLog.SetParam(QStringLiteral("VRANT"), Texto(Truncar(antigo, 100)));
     stpGravarLog.SetParam(QStringLiteral("VRATU"), Texto(Truncar(novo, 100)));

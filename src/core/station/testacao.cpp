@@ -35,12 +35,10 @@ const char* const kSqlItens =
 // A new posting; the date/hour pair is the one validation named (exit, or entry in entry/exit mode).
 const char* const kSqlInserirSaida =
     R"(insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, FUNCIONAR_PS, TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS, TIPO_QUILAR_SETOR_PS, DTSAIDA_PS, HORASAIDA_PS, QTDE_PS, DATA_BAIXA_MANUAL_PS)
-values (0, :PROG, :FICHA, :SUBFICHA, :SETOR, :FUNCIONARIO, :TIPO_OPERACAO, :TIPO_ATUALIZACAO, :TIPO_QUILAR, :STAMP, :HORA, :QTDE, :MANUAL)
-returning ID_PS)";
+values (0, :PROG, :FICHA, :SUBFICHA, :SETOR, :FUNCIONARIO, :TIPO_OPERACAO, :TIPO_ATUALIZACAO, :TIPO_QUILAR, :STAMP, :HORA, :QTDE, :MANUAL))";
 const char* const kSqlInserirEntrada =
     R"(insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, FUNCIONAR_PS, TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS, TIPO_QUILAR_SETOR_PS, DTENTRADA_PS, HORAENTRADA_PS, QTDE_PS, DATA_BAIXA_MANUAL_PS)
-values (0, :PROG, :FICHA, :SUBFICHA, :SETOR, :FUNCIONARIO, :TIPO_OPERACAO, :TIPO_ATUALIZACAO, :TIPO_QUILAR, :STAMP, :HORA, :QTDE, :MANUAL)
-returning ID_PS)";
+values (0, :PROG, :FICHA, :SUBFICHA, :SETOR, :FUNCIONARIO, :TIPO_OPERACAO, :TIPO_ATUALIZACAO, :TIPO_QUILAR, :STAMP, :HORA, :QTDE, :MANUAL))";
 // The exit of an entry posting: the row is addressed by program, sheet, sub-sheet and sector.
 const char* const kSqlCompletarEntrada =
     R"(update PRODUCAO_SETOR set DTSAIDA_PS = :STAMP, HORASAIDA_PS = :HORA
@@ -675,10 +673,9 @@ void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const Q
     q.SetParam(QStringLiteral("QTDE"), qtde);
     q.SetParam(QStringLiteral("MANUAL"), db.Manual);
     q.ExecSQL();
-    const QVariant id = q.IsEmpty() ? QVariant() : q.Campo(QStringLiteral("ID_PS"));
 
+    // The key is the database's; the panel row is shown without it until the next load.
     m_linhaGravada.clear();
-    m_linhaGravada.insert(QStringLiteral("ID_PS"), id);
     m_linhaGravada.insert(QStringLiteral("PROG_PS"), prog);
     m_linhaGravada.insert(QStringLiteral("FICHA_PS"), ficha);
     m_linhaGravada.insert(QStringLiteral("SUBFICHA_PS"), subFicha);
