@@ -60,6 +60,8 @@ QByteArray lerArquivo(const QString& caminho, const char* oque)
 
 QString absoluto(const QString& banco) { return QFileInfo(banco).absoluteFilePath(); }
 
+std::unique_ptr<TConexao> abrir(const QString& banco);
+
 } // namespace
 
 void PrepararAmbiente()
@@ -92,7 +94,16 @@ int Criar(const QString& banco, const QString& schema)
 int Demo(const QString& banco, const QString& script)
 {
     const QByteArray dados = lerArquivo(script, "script");
-    if (!QFileInfo::exists(banco)) throw std::runtime_error(("banco não existe: " + banco).toStdString());
+    {
+        auto con = abrir(banco);
+        TSQLQuery q(con.get());
+        q.SetSQL(QStringLiteral("select count(*) as N from SETOR"));
+        q.Open();
+        if (q.AsInteger(QStringLiteral("N")) > 0)
+            throw std::runtime_error(("o banco já tem setores cadastrados (demonstração já carregada?): " + banco)
+                                         .toStdString());
+        con->Fechar();
+    }
     rodarIsql(QStringLiteral("SET SQL DIALECT 3;\nCONNECT %1 USER 'SYSDBA';\n").arg(literal(absoluto(banco))).toUtf8() +
               dados + "\nCOMMIT;\n");
     return 0;

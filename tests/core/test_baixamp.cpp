@@ -22,6 +22,7 @@ struct CasoGatilhoCaixa {
     const char* setor;
     bool esperado;
 };
+void PrintTo(const CasoGatilhoCaixa& c, std::ostream* os) { *os << c.nome; }
 
 class BaixaGatilhoCaixa : public ::testing::TestWithParam<CasoGatilhoCaixa> {};
 

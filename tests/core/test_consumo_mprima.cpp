@@ -15,6 +15,7 @@ struct CasoFiltro {
     std::function<void(TConsumoMPrima&)> preparar;
     const char* esperado;
 };
+void PrintTo(const CasoFiltro& c, std::ostream* os) { *os << c.nome; }
 
 class ConsumoFiltro : public ::testing::TestWithParam<CasoFiltro> {};
 
@@ -210,6 +211,7 @@ struct CasoCaixa {
     const char* pares;
     QVector<TConsumoItem> esperado;
 };
+void PrintTo(const CasoCaixa& c, std::ostream* os) { *os << c.nome; }
 
 class ConsumoCaixa : public ConsumoTest, public ::testing::WithParamInterface<CasoCaixa> {};
 

@@ -108,6 +108,7 @@ struct CasoRecusa {
     void (*preparar)(TRegEntradaEstoqueProd&);
     const char* mensagem;
 };
+void PrintTo(const CasoRecusa& c, std::ostream* os) { *os << c.nome; }
 
 class EstoqueRecusa : public EstoqueTest, public ::testing::WithParamInterface<CasoRecusa> {};
 
@@ -377,6 +378,7 @@ struct CasoCaixa {
     const char* qtPares;
     double p37, p38, p39;
 };
+void PrintTo(const CasoCaixa& c, std::ostream* os) { *os << c.nome; }
 
 class EstoqueCaixaColetiva : public EstoqueTest, public ::testing::WithParamInterface<CasoCaixa> {};
 
@@ -423,6 +425,7 @@ struct CasoDesligado {
     const char* param;
     quint8 tipo;
 };
+void PrintTo(const CasoDesligado& c, std::ostream* os) { *os << c.nome; }
 
 class EstoqueCaixaDesligada : public EstoqueTest, public ::testing::WithParamInterface<CasoDesligado> {};
 
@@ -524,6 +527,7 @@ struct CasoFilial {
     const char* atuFilialProg;
     int filialPedido, filialPrograma, esperada;
 };
+void PrintTo(const CasoFilial& c, std::ostream* os) { *os << c.nome; }
 
 class EstoqueFilial : public EstoqueTest, public ::testing::WithParamInterface<CasoFilial> {};
 
@@ -556,6 +560,7 @@ struct CasoDescricao {
     const char* forma;
     const char* esperada;
 };
+void PrintTo(const CasoDescricao& c, std::ostream* os) { *os << c.nome; }
 
 class EstoqueDescricao : public EstoqueTest, public ::testing::WithParamInterface<CasoDescricao> {};
 

@@ -265,7 +265,7 @@ protected:
         QDir(m_dir).removeRecursively();
     }
     // Runs the tool; returns its standard output.
-    QString Rodar(const QStringList& args)
+    QString Rodar(const QStringList& args, int esperado = 0)
     {
         // The embedded engine keeps a database file to one process at a time.
         m_q.reset();
@@ -274,7 +274,7 @@ protected:
         p.start(QStringLiteral(QUILAR_BINARY_DIR "/db/quilar-db"), args);
         EXPECT_TRUE(p.waitForFinished(300000));
         const QString saida = QString::fromUtf8(p.readAllStandardOutput());
-        EXPECT_EQ(p.exitCode(), 0) << args.join(QLatin1Char(' ')).toStdString() << "\n"
+        EXPECT_EQ(p.exitCode(), esperado) << args.join(QLatin1Char(' ')).toStdString() << "\n"
                                    << p.readAllStandardError().toStdString();
         return saida;
     }
@@ -366,6 +366,10 @@ TEST_F(SchemaFerramenta, DemoMaisPostagensCriaUmaFabricaCoerente)
     // The generator helper is gone again.
     EXPECT_EQ(Numero(QStringLiteral("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME starting with 'QUILAR_DB'")),
               0);
+
+    // The demo is loaded once; a second load is refused and changes nothing.
+    Rodar({QStringLiteral("demo"), m_banco}, 1);
+    EXPECT_EQ(Numero(QStringLiteral("select count(*) from FUNCIONARIO")), 30);
 
     // A second run continues with new programs.
     Rodar({QStringLiteral("postings"), m_banco, QStringLiteral("30")});

@@ -59,12 +59,14 @@ private Q_SLOTS:
                 ++enters;
             }
         });
-        // A reader: 15 characters about one millisecond apart (longer than one timer period in
-        // total), then Enter.
+        // A reader: 15 characters 3 ms apart, 45 ms in all, so that several timer periods pass
+        // during the burst; between two keys the event loop runs once, as it does between the
+        // key events of a real burst.
         const QString codigo = QStringLiteral("123456789012345");
         for (QChar c : codigo) {
             Tecla(&e, c);
-            Esperar(1);
+            QTest::qSleep(3);
+            QCoreApplication::processEvents();
         }
         QTest::keyClick(&e, Qt::Key_Return);
         QCOMPARE(enters, 1);

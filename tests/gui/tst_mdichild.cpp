@@ -162,6 +162,27 @@ private Q_SLOTS:
         default: break;
         }
     }
+    void enterDentroDoFrame()
+    {
+        auto frame = FrameVazio();
+        QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+        auto* janela = new TfMdiChild(frame.get(), "teste");
+        auto* layout = new QVBoxLayout(janela);
+        auto* a = new QLineEdit(janela);
+        auto* b = new QLineEdit(janela);
+        layout->addWidget(a);
+        layout->addWidget(b);
+        janela->show();
+        ProcessarEventos();
+        QVERIFY(janela->SubJanela());
+        a->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(a));
+        QTest::keyClick(a, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(b));
+        // From the last control it wraps to the first one of the same window.
+        QTest::keyClick(b, Qt::Key_Enter);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(a));
+    }
     void enterSemPreviaNaoNavega()
     {
         TfMdiChild janela(nullptr, "teste");

@@ -1221,7 +1221,7 @@ void TKSClientDataSet::ApplyUpdates()
                 QStringList sets;
                 for (int g = 0; g < gravaveis.size(); ++g) {
                     const int i = gravaveis[g];
-                    // mut
+                    if (MesmoValor(m.linha->orig[i], m.linha->v[i], TipoDe(m_tipos[i]))) continue;
                     sets.append(Identificador(colunas[g]) + QStringLiteral(" = :P%1").arg(g));
                     nomesParam.append(QStringLiteral("P%1").arg(g));
                     valores.append(m.linha->v[i]);
