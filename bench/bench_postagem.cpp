@@ -52,8 +52,13 @@ void escreverIni(const QString& dir, const QString& banco)
     ini.write(texto.toUtf8());
 }
 
-// Fresh sheets of program 990001 (sheets 0001..n), each one order item of the demo's first
-// product with four sizes, ready to post in the first sector.
+constexpr int kFichasPorProg = 50; // as the postings generator makes them
+
+QString progBench(int i) { return QString::number(990000 + (i - 1) / kFichasPorProg + 1); }
+QString fichaBench(int i) { return QStringLiteral("%1").arg((i - 1) % kFichasPorProg + 1, 4, 10, QLatin1Char('0')); }
+
+// Fresh sheets of programs 990001, 990002, … (50 sheets each), each one order item of the demo's
+// first product with four sizes, ready to post in the station's sector.
 void criarFichas(TConexao& con, int n)
 {
     TSQLQuery q(&con);
@@ -68,20 +73,37 @@ void criarFichas(TConexao& con, int n)
         for (int i = 0; i < nomes.size(); ++i) q.SetParam(nomes[i], v.value(i));
         q.ExecSQL();
     };
-    exec(QStringLiteral("insert into PROGRAMACAO (NUM_PO, ENCERRADA_PO) values (:P, 'N')"), {QStringLiteral("990001")});
-    exec(QStringLiteral("insert into PEDVENDA (NUM_PV, TIPO_PV) values (:P, '01')"), {QStringLiteral("99000001")});
     for (int i = 1; i <= n; ++i) {
-        const QString ficha = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
-        const QString item = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        const QString prog = progBench(i), ficha = fichaBench(i);
+        const QString pedido = QStringLiteral("99") + prog;
+        const QString item = ficha.right(3);
+        if (ficha == QLatin1String("0001")) {
+            exec(QStringLiteral("insert into PROGRAMACAO (NUM_PO, ENCERRADA_PO) values (:P, 'N')"), {prog});
+            exec(QStringLiteral("insert into PEDVENDA (NUM_PV, TIPO_PV) values (:P, '01')"), {pedido});
+        }
         exec(QStringLiteral("insert into ITENSPV (PEDIDO_IT, ITEM_IT, PROG_IT, FICHA_IT, PROD_IT, PADRON_IT, SIT_IT) "
-                            "values ('99000001', :I, '990001', :F, :PR, :PA, 'P')"),
-             {item, ficha, prod, padron});
+                            "values (:PED, :I, :PROG, :F, :PR, :PA, 'P')"),
+             {pedido, item, prog, ficha, prod, padron});
         for (const char* tam : {"37", "38", "39", "40"})
             exec(QStringLiteral("insert into ITENSPVGRADE (PEDIDO_IT, ITEM_IT, TAM_IT, QTPED_IT, ORDEM_IT) "
-                                "values ('99000001', :I, :T, 3, 1)"),
-                 {item, QString::fromLatin1(tam)});
-        exec(QStringLiteral("insert into PRODUCAO (PROG_PR, FICHA_PR, QTDE_PR) values ('990001', :F, 12)"), {ficha});
+                                "values (:PED, :I, :T, 3, 1)"),
+                 {pedido, item, QString::fromLatin1(tam)});
+        exec(QStringLiteral("insert into PRODUCAO (PROG_PR, FICHA_PR, QTDE_PR) values (:P, :F, 12)"), {prog, ficha});
     }
+    t.Commit();
+}
+
+// Index statistics as a maintained factory database has them (the bulk load leaves most of them
+// as they were computed on empty tables, and the optimizer then picks poor join orders).
+void atualizarEstatisticas(TConexao& con)
+{
+    TSQLQuery q(&con);
+    q.SetSQL(QStringLiteral(
+        "execute block as declare n varchar(63); begin "
+        "for select rdb$index_name from rdb$indices where coalesce(rdb$system_flag, 0) = 0 into :n do "
+        "execute statement 'set statistics index \"' || trim(n) || '\"'; end"));
+    TTransacao t(con);
+    q.ExecSQL();
     t.Commit();
 }
 
@@ -109,6 +131,7 @@ int main(int argc, char** argv)
         QDir().mkpath(dir + QStringLiteral("/fblock"));
         qputenv("FIREBIRD_LOCK", (dir + QStringLiteral("/fblock")).toLocal8Bit());
     }
+    int rc = 1;
     try {
         QDir().mkpath(dir);
         const QString banco = QDir(dir).absoluteFilePath(QStringLiteral("bench.fdb"));
@@ -133,6 +156,7 @@ int main(int argc, char** argv)
         TConexao& con = *sis.Conexao;
         const int aquecimento = 20;
         criarFichas(con, amostras + aquecimento);
+        atualizarEstatisticas(con);
         std::printf("postagens no banco: %s\n",
                     qPrintable([&] {
                         TSQLQuery q(&con);
@@ -152,13 +176,13 @@ int main(int argc, char** argv)
         ins.SetSQL(QStringLiteral(
             "insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, FUNCIONAR_PS, "
             "TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS, DTSAIDA_PS, HORASAIDA_PS, QTDE_PS, DATA_BAIXA_MANUAL_PS) "
-            "values (0, '990002', :FICHA, '0000', :SETOR, :FUNC, 'I', 'F', :STAMP, :HORA, 12, 'N')"));
+            "values (0, '980000', :FICHA, '0000', :SETOR, :FUNC, 'I', 'F', :STAMP, :HORA, 12, 'N')"));
 
         std::vector<double> tPostagem, tInsert;
         QElapsedTimer rel;
         for (int i = 1; i <= amostras + aquecimento; ++i) {
-            const QString ficha = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
-            visao.prog = QStringLiteral("990001");
+            const QString ficha = fichaBench(i);
+            visao.prog = progBench(i);
             visao.ficha = ficha;
             visao.subFicha.clear();
             rel.start();
@@ -171,7 +195,7 @@ int main(int argc, char** argv)
             rel.start();
             {
                 TTransacao t(con);
-                ins.SetParam(QStringLiteral("FICHA"), ficha);
+                ins.SetParam(QStringLiteral("FICHA"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
                 ins.SetParam(QStringLiteral("SETOR"), est.SetorAtual);
                 ins.SetParam(QStringLiteral("FUNC"), est.FuncionarioAtual);
                 ins.SetParam(QStringLiteral("STAMP"), agora);
@@ -190,11 +214,14 @@ int main(int argc, char** argv)
         std::printf("postagem de ficha inteira, mediana: %.3f ms\n", mp);
         std::printf("INSERT + commit em PRODUCAO_SETOR, mediana: %.3f ms\n", mi);
         std::printf("razão postagem / insert: %.2f\n", mp / mi);
-        return 0;
+        rc = 0;
     } catch (const EQuilarError& e) {
         std::fprintf(stderr, "quilar_bench: %s\n", qPrintable(e.Mensagem()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quilar_bench: %s\n", e.what());
     }
-    return 1;
+    std::fflush(stdout);
+    // The connections close before the Qt SQL registry goes away at exit.
+    TSistema::Liberar();
+    return rc;
 }

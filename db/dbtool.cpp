@@ -296,12 +296,15 @@ TRotas montarRotas(TConexao& con)
     return r;
 }
 
+// The generated sheets pass every sector: a product without a sector list (and with a bill of
+// materials) fits them best.
 void produtoPadrao(TConexao& con, QString& prod, QString& padron)
 {
     TSQLQuery q(&con);
     q.SetSQL(QStringLiteral("select first 1 P.COD_PR, (select first 1 PP.PADRONIZ_PP from PADRONIZ_PRODUTO PP "
                             "where PP.PROD_PP = P.COD_PR order by PP.PADRONIZ_PP) as PADRON "
-                            "from PRODUTO P order by P.COD_PR"));
+                            "from PRODUTO P order by (select count(*) from PRODUTO_SETOR S where S.CODIGO_PRODUTO_PS = P.COD_PR), "
+                            "(select count(*) from FICHA_TECNICA F where F.PROD_FT = P.COD_PR) desc, P.COD_PR"));
     q.Open();
     prod = q.IsEmpty() ? QStringLiteral("GEN-001") : q.AsString(QStringLiteral("COD_PR"));
     padron = q.IsEmpty() ? QStringLiteral("001") : q.AsString(QStringLiteral("PADRON"));

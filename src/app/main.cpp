@@ -3,6 +3,7 @@
 #include "mensagensqt.h"
 #include "system/tsistema.h"
 #include "taplicacao.h"
+#include "tfrmquilar.h"
 #include "tfrmprinc.h"
 
 #include <QCommandLineParser>
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     if (parser.isSet(ini)) TSistema::DefinirArquivoIni(parser.value(ini));
 
     const bool demonstracao = parser.isSet(demo);
+    if (!demonstracao) TfrmPrinc::DefinirCriadorTelaPrincipal(&TfrmQuilar::Criar);
     std::unique_ptr<TfrmPrinc> frame = demonstracao ? CriarFrameDemonstracao() : CriarFramePrincipal();
     if (!frame) {
         DefinirMensagens(nullptr);

@@ -55,6 +55,10 @@ void TGradePainel::DefinirModelo(TModeloPainel* modelo)
     connect(modelo, &TModeloPainel::ColunasAlteradas, this, &TGradePainel::AplicarColunas);
     connect(modelo, &QAbstractItemModel::headerDataChanged, this, &TGradePainel::AplicarColunas);
     connect(modelo, &QAbstractItemModel::modelReset, this, &TGradePainel::Recarregado);
+    // Rows added after a load (this station's postings) may be wider than the loaded ones.
+    connect(modelo, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_ajustar) resizeColumnsToContents();
+    });
     Recarregado();
 }
 

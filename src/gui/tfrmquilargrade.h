@@ -1,11 +1,12 @@
 #pragma once
 // Read-only grid over one of the station's panel models: columns shown or hidden as the model
 // says, cells painted with the model's colour value before they are drawn normally.
+#include "station/paineiscomum.h"
+
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-class TModeloPainel;
 
 class TDelegadoPainel : public QStyledItemDelegate {
     Q_OBJECT

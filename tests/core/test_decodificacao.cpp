@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -35,6 +36,8 @@ struct Caso {
     const char* setor = nullptr;
     int numero = -1; // box code / sub-product id / operation-sheet id
 };
+
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
 
 void nada(TConfigEstacao&) {}
 
@@ -89,10 +92,18 @@ TEST_P(DecodificacaoTest, Classifica)
     k.ajuste(cfg);
     const TLeituraCodigo l = TDecodificador(cfg).Classificar(QString::fromLatin1(k.codigo));
     EXPECT_EQ(int(l.Forma), int(k.forma));
-    if (k.prog) EXPECT_EQ(l.Prog, QString::fromLatin1(k.prog));
-    if (k.ficha) EXPECT_EQ(l.Ficha, QString::fromLatin1(k.ficha));
-    if (k.subFicha) EXPECT_EQ(l.SubFicha, QString::fromLatin1(k.subFicha));
-    if (k.setor) EXPECT_EQ(l.Setor, QString::fromLatin1(k.setor));
+    if (k.prog) {
+        EXPECT_EQ(l.Prog, QString::fromLatin1(k.prog));
+    }
+    if (k.ficha) {
+        EXPECT_EQ(l.Ficha, QString::fromLatin1(k.ficha));
+    }
+    if (k.subFicha) {
+        EXPECT_EQ(l.SubFicha, QString::fromLatin1(k.subFicha));
+    }
+    if (k.setor) {
+        EXPECT_EQ(l.Setor, QString::fromLatin1(k.setor));
+    }
     if (k.numero >= 0) {
         const int n = k.forma == F::Talao ? l.CodCxColet : k.forma == F::SubProduto ? l.IdSubProd : l.IdFichaOperacao;
         EXPECT_EQ(n, k.numero);

@@ -5,11 +5,14 @@
 
 #include "data/tsqlquery.h"
 #include "system/erros.h"
+#include "station/testacao.h"
+#include "station/tvisaogravada.h"
 #include "system/tconexao.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSet>
@@ -420,6 +423,67 @@ TEST_F(SchemaFerramenta, CodigosSaoDosBilhetesDaDemo)
     }
     // Ticket, sub-product, box or badge, operation sheet, cut sheet.
     for (int t : {15, 9, 10, 13, 12}) EXPECT_TRUE(tamanhos.contains(t)) << t;
+}
+
+// The station posts the demo tickets that "codigos" prints, in the sectors it names.
+class SchemaDemoEstacao : public DbTest {
+protected:
+    QString Rodar(const QStringList& args)
+    {
+        QProcess p;
+        p.start(QStringLiteral(QUILAR_BINARY_DIR "/db/quilar-db"), args);
+        EXPECT_TRUE(p.waitForFinished(300000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+TEST_F(SchemaDemoEstacao, BilhetesImpressosSaoBaixadosNaEstacao)
+{
+    // Before the system object opens the copy: one process at a time on an embedded database.
+    Rodar({QStringLiteral("demo"), banco->Caminho});
+    const QStringList linhas = Rodar({QStringLiteral("codigos"), banco->Caminho}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+
+    sis();
+    TVisaoGravada visao;
+    TEstacao est(visao);
+    est.Criar();
+    est.Mostrar();
+    const int saidasAntes = banco->Contar(QStringLiteral("SAIDAMP"));
+    const int entradasAntes = banco->Contar(QStringLiteral("PRODUCAO_ESTOQUE"));
+    const QRegularExpression setor(QStringLiteral("setor (\\d\\d) "));
+    int baixadas = 0, recusadas = 0;
+    for (const QString& l : linhas) {
+        const QString codigo = l.section(QLatin1Char(' '), 0, 0);
+        if (codigo.size() != 15) continue; // tickets in the positional layout
+        const auto m = setor.match(l);
+        const bool encerrada = l.contains(QStringLiteral("encerrada"));
+        est.SelecionarSetor(m.hasMatch() ? m.captured(1) : QStringLiteral("01"));
+        est.SelecionarFuncionario(QStringLiteral("027"));
+        const QString prog = codigo.mid(1, 6), ficha = codigo.mid(7, 4), sub = codigo.mid(11, 4);
+        const QVariantList chave{prog, ficha, sub, est.SetorAtual};
+        const QString onde = QStringLiteral("PROG_PS = :P and FICHA_PS = :F and SUBFICHA_PS = :S and SETOR_PS = :T");
+        const int antes = banco->Contar(QStringLiteral("PRODUCAO_SETOR"), onde, chave);
+        ASSERT_TRUE(encerrada || antes == 0) << l.toStdString();
+        visao.codBar = codigo;
+        est.EnterCodigoBarras();
+        if (encerrada) {
+            EXPECT_TRUE(visao.UltimaFoiErro()) << l.toStdString();
+            EXPECT_EQ(visao.UltimaMensagem(), QStringLiteral("Programação Encerrada."));
+            EXPECT_EQ(banco->Contar(QStringLiteral("PRODUCAO_SETOR"), onde, chave), antes);
+            ++recusadas;
+            continue;
+        }
+        EXPECT_FALSE(visao.UltimaFoiErro()) << l.toStdString() << " -> " << visao.UltimaMensagem().toStdString();
+        EXPECT_EQ(visao.UltimaMensagem(), QStringLiteral("Ficha Atualizada.")) << l.toStdString();
+        EXPECT_EQ(banco->Contar(QStringLiteral("PRODUCAO_SETOR"), onde, chave), 1) << l.toStdString();
+        ++baixadas;
+    }
+    EXPECT_GE(baixadas, 4);
+    EXPECT_EQ(recusadas, 1);
+    // A whole sheet in CORTE issues its raw material; EXPEDICAO releases finished goods.
+    EXPECT_GT(banco->Contar(QStringLiteral("SAIDAMP")), saidasAntes);
+    EXPECT_GT(banco->Contar(QStringLiteral("PRODUCAO_ESTOQUE")), entradasAntes);
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include "station/paineis.h"
 #include "station/testacao.h"
 #include "station/tnotificadoretiqueta.h"
+#include "station/ttocadoralsa.h"
 #include "station/tvisaogravada.h"
 #include "system/erros.h"
+#include "system/tconexao.h"
 
 #include <QCoreApplication>
 #include <QUdpSocket>
@@ -212,6 +214,25 @@ TEST_F(EstacaoTest, RecusaNaoGravaEMostraVermelhoComTons)
         EXPECT_TRUE(visao.timer1);
         EXPECT_DOUBLE_EQ(Hoje(Painel(U("02"))), 0);
     }
+}
+
+// Tones are synchronous and long: they must never sound while the reading's transaction is open.
+TEST_F(EstacaoTest, TonsSoDepoisDaTransacao)
+{
+    struct Verificador : ITocadorTom {
+        TConexao* con = nullptr;
+        QVector<bool> emTransacao;
+        void Tocar(int, int) override { emTransacao.append(con->EmTransacao()); }
+    } v;
+    v.con = sis().Conexao.get();
+    m_est = std::make_unique<TEstacao>(visao, &v);
+    m_est->Criar();
+    Posto(U("02"));
+    Digitar(U("000001"), U("0001")); // refused: 01 has not posted it
+    Posto(U("01"));
+    Digitar(U("000001"), U("0001"));
+    ASSERT_EQ(Postagens(), 1);
+    EXPECT_EQ(v.emTransacao, QVector<bool>(kTonsErro.size() + kTonsSucesso.size(), false));
 }
 
 TEST_F(EstacaoTest, ModoEntradaSaidaUsaUmaLinhaPorSetor)
@@ -705,6 +726,18 @@ TEST_F(EstacaoTest, FotoDoProduto)
     EXPECT_EQ(visao.foto, QByteArray("\xff\xd8 jpeg"));
     est().ExibirFotoProduto(U("P1"), U("XX"));
     EXPECT_TRUE(visao.foto.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TocadorAlsa, SemDispositivoFicaMudo)
+{
+    TTocadorAlsa t("quilar-dispositivo-inexistente");
+    EXPECT_FALSE(t.Aberto());
+    t.Tocar(2450, 120); // returns at once, no sound
+    EXPECT_NE(TTocadorAlsa::CriarPadrao(), nullptr);
 }
 
 } // namespace

@@ -178,7 +178,10 @@ int TSQLQuery::ExecSQL()
     if (q.isSelect() && q.record().count() > 0) {
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i) m_campos.append(rec.fieldName(i).toUpper());
-        while (q.next()) {
+        // A procedure call or a RETURNING clause yields a single row, which the driver would repeat forever.
+        const QString inicio = m_textoPreparado.trimmed().left(6).toUpper();
+        const bool variasLinhas = inicio.startsWith(QLatin1String("SELECT")) || inicio.startsWith(QLatin1String("WITH"));
+        while ((variasLinhas || m_linhas.isEmpty()) && q.next()) {
             QVector<QVariant> linha(rec.count());
             for (int i = 0; i < rec.count(); ++i) linha[i] = q.value(i);
             m_linhas.append(std::move(linha));

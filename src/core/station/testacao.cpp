@@ -10,6 +10,7 @@
 #include "system/tsistema.h"
 
 #include <QTime>
+#include <optional>
 #include <cmath>
 
 namespace {
@@ -183,7 +184,6 @@ void TEstacao::Criar()
     m_paineis->CarregarPendentes();
     CarregarListas();
     m_paineis->PrepararEsteira();
-    m_criada = true;
 }
 
 void TEstacao::CarregarFuncionarios()
@@ -476,8 +476,8 @@ bool TEstacao::ValidarLeitura(const TDadosValidacaoSetor& d, double& qtde)
     const TRetorno r = dm.ValidarAtualizacao(dados);
     if (!r.Ok) {
         // A cut-sheet refusal is shown inside the cut-sheet panel by its caller.
-        if (d.Tipo != QLatin1String("FC")) MostrarErro(r.Mensagem);
         m_ultimaRecusa = r.Mensagem;
+        if (d.Tipo != QLatin1String("FC") && !m_adiarErro) MostrarErro(r.Mensagem);
         return false;
     }
     qtde = dados.Qtde;
@@ -575,7 +575,7 @@ void TEstacao::AtualizarFicha()
     const QString tipo = EhSubFicha ? QStringLiteral("S") : QStringLiteral("F");
 
     // Validation, the posting and every database write of its follow-ups: one transaction.
-    TTransacao tr(*sis.Conexao);
+    std::optional<TTransacao> tr(std::in_place, *sis.Conexao);
     m_itens = nullptr;
     TDadosValidacaoSetor d;
     d.Prog = prog;
@@ -583,13 +583,26 @@ void TEstacao::AtualizarFicha()
     d.SubFicha = subFicha;
     d.Tipo = tipo;
     double qtde = 0;
-    if (!ValidarLeitura(d, qtde)) return;
+    m_adiarErro = true;
+    const bool aceita = [&] {
+        struct Fim {
+            bool& f;
+            ~Fim() { f = false; }
+        } fim{m_adiarErro};
+        return ValidarLeitura(d, qtde);
+    }();
+    if (!aceita) {
+        // The refusal sounds after the (read-only) transaction has ended.
+        tr.reset();
+        MostrarErro(m_ultimaRecusa);
+        return;
+    }
 
     m_visao.ExibirQuantidade(qtde);
     ExibirItemFicha();
 
     if (m_cfg.BAIXA_PARCIAL) {
-        tr.Commit(); // nothing written: the partial-posting dialog must not hold the transaction open
+        tr.reset(); // nothing written: the partial-posting dialog must not hold the transaction open
         AbrirBaixaParcial(prog, ficha, subFicha);
         return;
     }
@@ -616,7 +629,7 @@ void TEstacao::AtualizarFicha()
         m_sqlCodCxUnit.SetParam(QStringLiteral("FICHA"), ficha);
         m_sqlCodCxUnit.ExecSQL();
     }
-    tr.Commit();
+    tr->Commit();
 
     // Only what is committed reaches the screen, the panels and the network.
     m_visao.ExibirDataBaixa(db.Exibicao);

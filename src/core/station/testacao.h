@@ -25,7 +25,6 @@ class TBaixaMPrima;
 class TdmQuilar;
 class TNotificadorEtiqueta;
 class TPaineis;
-class TSistema;
 struct TDadosValidacaoSetor;
 
 class TEstacao : public IPesquisaFuncionarioParent {
@@ -157,7 +156,6 @@ private:
     std::unique_ptr<ITocadorTom> m_silencioso;
     TConfigEstacao m_cfg;
     bool m_timer1 = false;
-    bool m_criada = false;
 
     std::unique_ptr<TdmQuilar> m_dm;
     std::unique_ptr<TPaineis> m_paineis;
@@ -169,6 +167,7 @@ private:
     QVector<TCodigoDescricao> m_operacoes, m_tiposQuilar, m_cores;
 
     QString m_ultimaRecusa;
+    bool m_adiarErro = false;      // AtualizarFicha shows a refusal after its transaction ends
     QDateTime m_dataHoraValidacao; // server time read by the last accepted validation
     TSQLQuery* m_itens = nullptr;  // order items of the last accepted reading
     QVariantMap m_linhaGravada;    // the posting row as written, for the sectors-updated panel
