@@ -140,7 +140,7 @@ int main(int argc, char** argv)
             QFile::remove(modelo);
             std::printf("criando o banco com %lld postagens...\n", postings);
             std::fflush(stdout);
-            rodar({QStringLiteral("criar"), modelo});
+            rodar({QStringLiteral("criar"), modelo, QStringLiteral("--rapido")});
             rodar({QStringLiteral("demo"), modelo, QStringLiteral("--postings"), QString::number(postings)});
         }
         // Every run posts on a fresh copy of the built database.

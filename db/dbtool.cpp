@@ -5,14 +5,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -73,7 +73,7 @@ void PrepararAmbiente()
     }
 }
 
-int Criar(const QString& banco, const QString& schema)
+int Criar(const QString& banco, const QString& schema, bool rapido)
 {
     const QByteArray ddl = lerArquivo(schema, "schema");
     if (QFileInfo::exists(banco)) throw std::runtime_error(("banco já existe: " + banco).toStdString());
@@ -83,9 +83,11 @@ int Criar(const QString& banco, const QString& schema)
                              "DEFAULT CHARACTER SET UTF8;\nCOMMIT;\n")
                   .arg(caminho)
                   .toUtf8());
-    // Work and test databases: no synchronous flush at every commit (keeps tests and the demo fast).
-    rodar(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), absoluto(banco),
-                                   QStringLiteral("-user"), QStringLiteral("SYSDBA")});
+    // Test and benchmark databases only: no synchronous flush at every commit. A factory file keeps
+    // the server's default (forced writes), so a power cut cannot lose committed postings.
+    if (rapido)
+        rodar(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), absoluto(banco),
+                                       QStringLiteral("-user"), QStringLiteral("SYSDBA")});
     rodarIsql(QStringLiteral("SET SQL DIALECT 3;\nCONNECT %1 USER 'SYSDBA';\n").arg(caminho).toUtf8() + ddl +
               "\nCOMMIT;\n");
     return 0;
@@ -522,23 +524,26 @@ QStringList Codigos(const QString& banco)
                        .arg(prog, ficha, QString::number(q.AsFloat(QStringLiteral("QTDE_PR")), 'f', 0),
                             nomeSetor(proximoSetor(prog, ficha))));
     }
+    // Sheets half-way through the sequence, one per next sector (sheets with a per-sector operation
+    // sheet are posted through its codes below).
     q.SetSQL(QStringLiteral(
         "select P.PROG_PR, P.FICHA_PR, P.QTDE_PR from PRODUCAO P "
         "join PROGRAMACAO G on G.NUM_PO = P.PROG_PR and G.ENCERRADA_PO is distinct from 'S' "
         "where exists (select 1 from PRODUCAO_SETOR S where S.PROG_PS = P.PROG_PR and S.FICHA_PS = P.FICHA_PR "
         "              and S.SUBFICHA_PS = '0000' and S.CODCXCOLET_PS is null) "
+        "and not exists (select 1 from PRODUCAO_OP_SETOR O where O.PROG_OS = P.PROG_PR and O.FICHA_OS = P.FICHA_PR) "
         "and P.PROG_PR < '200000' order by P.PROG_PR, P.FICHA_PR"));
     q.Open();
-    int mostradas = 0;
-    for (q.First(); !q.Eof() && mostradas < 3; q.Next()) {
+    QStringList proximos;
+    for (q.First(); !q.Eof() && proximos.size() < 6; q.Next()) {
         const QString prog = q.AsString(QStringLiteral("PROG_PR")), ficha = q.AsString(QStringLiteral("FICHA_PR"));
         const QString prox = proximoSetor(prog, ficha);
-        if (prox.isEmpty()) continue;
+        if (prox.isEmpty() || proximos.contains(prox)) continue;
+        proximos << prox;
         r << linha(codigoFicha(l, prog, ficha, QStringLiteral("0000")),
                    QStringLiteral("ficha inteira %1/%2 (%3 pares): próximo setor %4")
                        .arg(prog, ficha, QString::number(q.AsFloat(QStringLiteral("QTDE_PR")), 'f', 0),
                             nomeSetor(prox)));
-        ++mostradas;
     }
 
     // A sub-sheet and a sub-product of sheets without postings (other than the whole sheet above).
@@ -577,7 +582,7 @@ QStringList Codigos(const QString& banco)
         "from CODCXCOLET C join ITENSPV I on I.PEDIDO_IT = C.PEDIDO_CX and I.ITEM_IT = C.ITEMPED_CX "
         "where C.CODIGO_CX between 1 and 9999999 order by C.CODIGO_CX"));
     q.Open();
-    mostradas = 0;
+    int mostradas = 0;
     for (q.First(); !q.Eof() && mostradas < 2; q.Next()) {
         const bool nova = q.IsNull(QStringLiteral("ORDEM"));
         if (!nova && mostradas == 0) continue;

@@ -7,7 +7,7 @@
 namespace dbtool {
 
 // Creates an empty database file and runs the schema script on it.
-int Criar(const QString& banco, const QString& schema);
+int Criar(const QString& banco, const QString& schema, bool rapido = false);
 
 // Loads the demo factory (demo.sql, dates relative to today) into an existing database.
 int Demo(const QString& banco, const QString& script);

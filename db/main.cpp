@@ -9,7 +9,7 @@
 static int uso()
 {
     std::fprintf(stderr,
-                 "uso: quilar-db criar ARQUIVO.fdb [--schema schema.sql]\n"
+                 "uso: quilar-db criar ARQUIVO.fdb [--schema schema.sql] [--rapido]\n"
                  "     quilar-db demo ARQUIVO.fdb [--script demo.sql] [--postings N]\n"
                  "     quilar-db postings ARQUIVO.fdb N\n"
                  "     quilar-db codigos ARQUIVO.fdb\n");
@@ -31,11 +31,13 @@ int main(int argc, char** argv)
     const QString cmd = args.takeFirst();
     const QString banco = args.takeFirst();
     QString schema = QStringLiteral(QUILAR_SOURCE_DIR "/db/schema.sql");
+    bool rapido = false; // asynchronous writes: test and benchmark databases only
     QString script = QStringLiteral(QUILAR_SOURCE_DIR "/db/demo.sql");
     long long postings = -1;
     QStringList livres;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--schema") && i + 1 < args.size()) schema = args[++i];
+        else if (args[i] == QLatin1String("--rapido")) rapido = true;
         else if (args[i] == QLatin1String("--script") && i + 1 < args.size()) script = args[++i];
         else if (args[i] == QLatin1String("--postings") && i + 1 < args.size()) {
             if (!lerNumero(args[++i], postings)) return uso();
@@ -43,7 +45,7 @@ int main(int argc, char** argv)
     }
     dbtool::PrepararAmbiente();
     try {
-        if (cmd == QLatin1String("criar") && livres.isEmpty()) return dbtool::Criar(banco, schema);
+        if (cmd == QLatin1String("criar") && livres.isEmpty()) return dbtool::Criar(banco, schema, rapido);
         if (cmd == QLatin1String("demo") && livres.isEmpty()) {
             const int rc = dbtool::Demo(banco, script);
             if (rc == 0 && postings > 0) dbtool::Postings(banco, postings);

@@ -5,6 +5,7 @@
 #include "tfmdichild.h"
 
 #include <QImage>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,7 @@ class TKSButton;
 class TKSDesignPanel;
 class TKSEdit;
 class TKSPanelForm;
+class TPfFichaCorte;
 
 class TfrmQuilar : public TfMdiChild, public IVisaoEstacao {
     Q_OBJECT
@@ -72,6 +74,8 @@ public:
     int EscolherOperacaoSetor(const QVector<TCodigoDescricao>& opcoes) override;
     int EscolherTipoQuilar(const QVector<TCodigoDescricao>& tipos) override;
     bool EditarParametrosLeitura(TParametrosLeitura& valores) override;
+    void MostrarPainelFichaCorte(const QString& nomeSetor, const QString& nomeFuncionario) override;
+    void ExibirPaginaFichaCorte() override;
 
     // --- key preview of the window (F1 … F5, Enter)
     bool PreVisualizarTecla(QWidget* ativo, QKeyEvent* e) override;
@@ -123,6 +127,8 @@ public:
     QLineEdit* mkHoraProducao;
     TKSButton *Button1, *Button2, *Button3;
     QTableView *dbgOperacaoSetor, *dbgTipoQuilar;
+    // The cut-sheet panel (F5), created on first use.
+    QPointer<TPfFichaCorte> pfFichaCorte;
 
 protected:
     void FormShow() override;

@@ -3,6 +3,7 @@
 #include "fquilarselecfunc.h"
 #include "fquilarselecsetor.h"
 #include "guiutil.h"
+#include "pffichacorte.h"
 #include "station/paineis.h"
 #include "station/testacao.h"
 #include "system/erros.h"
@@ -199,6 +200,17 @@ bool TfrmQuilar::EditarParametrosLeitura(TParametrosLeitura& valores)
     return true;
 }
 
+void TfrmQuilar::MostrarPainelFichaCorte(const QString& nomeSetor, const QString& nomeFuncionario)
+{
+    if (!pfFichaCorte) pfFichaCorte = new TPfFichaCorte(this, *m_estacao);
+    pfFichaCorte->Mostrar(nomeSetor, nomeFuncionario);
+}
+
+void TfrmQuilar::ExibirPaginaFichaCorte()
+{
+    pgDadosQuilar->setTabVisible(pgDadosQuilar->indexOf(tsDetFichaCorte), true);
+}
+
 // ------------------------------------------------------------------------------------------------
 // keys
 
@@ -225,10 +237,7 @@ void TfrmQuilar::FormKeyDown(int key)
             break;
         case Qt::Key_F3: est.EscolherOperacaoSetor(); break;
         case Qt::Key_F4: est.EscolherTipoQuilar(); break;
-        case Qt::Key_F5:
-            // The cut-sheet panel comes with the cut-sheet posting.
-            est.MostrarErro(TEstacao::MensagemNaoDisponivel());
-            break;
+        case Qt::Key_F5: est.AbrirFichaCorte(); break;
         default: break;
         }
     });

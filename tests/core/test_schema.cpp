@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSet>
+#include <QUuid>
 
 namespace {
 
@@ -258,12 +259,13 @@ class SchemaFerramenta : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = QStringLiteral(QUILAR_TEST_TMP "/ferramenta-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+        m_dir = QStringLiteral(QUILAR_TEST_TMP "/ferramenta-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         QDir().mkpath(m_dir);
         m_banco = m_dir + QStringLiteral("/demo.fdb");
     }
     void TearDown() override
     {
+        m_q.reset();
         m_con.reset();
         QDir(m_dir).removeRecursively();
     }
@@ -303,7 +305,7 @@ protected:
 
 TEST_F(SchemaFerramenta, DemoMaisPostagensCriaUmaFabricaCoerente)
 {
-    Rodar({QStringLiteral("criar"), m_banco});
+    Rodar({QStringLiteral("criar"), m_banco, QStringLiteral("--rapido")});
     Rodar({QStringLiteral("demo"), m_banco});
     const int demo = Numero(QStringLiteral("select count(*) from PRODUCAO_SETOR"));
     const QString saida = Rodar({QStringLiteral("postings"), m_banco, QStringLiteral("2000")});
@@ -384,7 +386,7 @@ TEST_F(SchemaFerramenta, DemoMaisPostagensCriaUmaFabricaCoerente)
 
 TEST_F(SchemaFerramenta, CodigosSaoDosBilhetesDaDemo)
 {
-    Rodar({QStringLiteral("criar"), m_banco});
+    Rodar({QStringLiteral("criar"), m_banco, QStringLiteral("--rapido")});
     Rodar({QStringLiteral("demo"), m_banco});
     const QStringList linhas = Rodar({QStringLiteral("codigos"), m_banco}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(linhas.size(), 8);
@@ -449,6 +451,7 @@ TEST_F(SchemaDemoEstacao, BilhetesImpressosSaoBaixadosNaEstacao)
     TEstacao est(visao);
     est.Criar();
     est.Mostrar();
+    const int retornosAntes = banco->Contar(QStringLiteral("EXTERNO"), QStringLiteral("RETORNO_EX is not null"));
     const int saidasAntes = banco->Contar(QStringLiteral("SAIDAMP"));
     const int entradasAntes = banco->Contar(QStringLiteral("PRODUCAO_ESTOQUE"));
     const QRegularExpression setor(QStringLiteral("setor (\\d\\d) "));
@@ -479,9 +482,11 @@ TEST_F(SchemaDemoEstacao, BilhetesImpressosSaoBaixadosNaEstacao)
         EXPECT_EQ(banco->Contar(QStringLiteral("PRODUCAO_SETOR"), onde, chave), 1) << l.toStdString();
         ++baixadas;
     }
-    EXPECT_GE(baixadas, 4);
+    EXPECT_GE(baixadas, 7);
     EXPECT_EQ(recusadas, 1);
-    // A whole sheet in CORTE issues its raw material; EXPEDICAO releases finished goods.
+    // A whole sheet in CORTE issues its raw material, the outsourced sector stamps the shipment's
+    // return, EXPEDICAO releases finished goods.
+    EXPECT_EQ(banco->Contar(QStringLiteral("EXTERNO"), QStringLiteral("RETORNO_EX is not null")), retornosAntes + 1);
     EXPECT_GT(banco->Contar(QStringLiteral("SAIDAMP")), saidasAntes);
     EXPECT_GT(banco->Contar(QStringLiteral("PRODUCAO_ESTOQUE")), entradasAntes);
 }

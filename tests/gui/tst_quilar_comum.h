@@ -113,6 +113,8 @@ public:
     void Ler(const QString& codigo)
     {
         tocador.tons.clear();
+        // Offscreen, nothing gives the screen back its activation after a pop-up closed.
+        if (QApplication::activeWindow() != tela.get()) QApplication::setActiveWindow(tela.get());
         tela->edCodBar->setFocus();
         QTest::keyClicks(tela->edCodBar, codigo);
         QTest::keyClick(tela->edCodBar, Qt::Key_Return);

@@ -1,6 +1,8 @@
 // The station block of the posting screen: sector, employee, operation-kind and update-type
 // pickers (F1 … F4), the reading-parameters window, the manual posting moment and Timer1.
 #include "fquilarparam.h"
+#include "pffichacorte.h"
+#include "tfrmquilargrade.h"
 #include "tksbutton.h"
 #include "tkspanelform.h"
 #include "tst_quilar_comum.h"
@@ -13,6 +15,8 @@ namespace {
 // Key press where the operator's focus is (the screen previews its keys).
 void Pressionar(TfrmQuilar& t, int key)
 {
+    // Offscreen, nothing gives the screen back its activation after a pop-up closed.
+    if (QApplication::activeWindow() != &t) QApplication::setActiveWindow(&t);
     QWidget* alvo = QApplication::focusWidget();
     QTest::keyClick(alvo ? alvo : &t, Qt::Key(key));
     ProcessarEventos();
@@ -107,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(t.Estacao().SetorAtual, setor);
         QCOMPARE(t.edSetor->text(), nome);
         QCOMPARE(t.edOperacaoSetor->text(), setor == "03" ? U("EXTERNO") : U("INTERNO"));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(t.edCodBar));
+        QCOMPARE(t.focusWidget(), static_cast<QWidget*>(t.edCodBar));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
@@ -206,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(linhas, 2);
         QCOMPARE(t.Estacao().TipoOperacaoSetor, codigo);
         QCOMPARE(t.edOperacaoSetor->text(), texto);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(t.edCodBar));
+        QCOMPARE(t.focusWidget(), static_cast<QWidget*>(t.edCodBar));
     }
 
     // F4: the update type stays for the following postings and is written with them.
@@ -267,7 +271,7 @@ private Q_SLOTS:
         TfrmQuilar& t = p.Abrir();
         QVERIFY(t.btParam->isEnabled());
         QList<int> carregados;
-        QWidget* focoAposEnter = nullptr;
+        QString focoAposEnter;
         AoAbrirModal([&](QWidget* w) {
             auto* d = qobject_cast<TfrmQuilarParam*>(w);
             QVERIFY(d);
@@ -276,7 +280,7 @@ private Q_SLOTS:
                 carregados << s->value();
             d->ceProgPI->setFocus();
             QTest::keyClick(d->ceProgPI, Qt::Key_Return);
-            focoAposEnter = QApplication::focusWidget();
+            focoAposEnter = d->focusWidget() ? d->focusWidget()->objectName() : QString();
             // Codes without the leading digit: program at 1, sheet at 7, sub-sheet at 11.
             d->ceProgPI->setValue(1);
             d->ceFichaPI->setValue(7);
@@ -287,7 +291,7 @@ private Q_SLOTS:
         QTest::mouseClick(t.btParam, Qt::LeftButton);
         ProcessarEventos();
         QCOMPARE(carregados, (QList<int>{2, 6, 8, 4, 12, 4, 0, 0, 3, 5}));
-        QVERIFY(focoAposEnter && focoAposEnter->objectName() == U("ceProgTam"));
+        QCOMPARE(focoAposEnter, U("ceProgTam"));
         auto param = [&](const char* nome) { return p.banco->Sistema().GetParametro(U("QUILAR"), U(nome)); };
         QCOMPARE(param("PROG_POSINI"), ok ? U("1") : U("2"));
         QCOMPARE(param("FICHA_POSINI"), ok ? U("7") : U("8"));
@@ -362,6 +366,60 @@ private Q_SLOTS:
         QCOMPARE(dataAoAbrir, U(":"));
         QVERIFY(t.pnBlBaixa->isHidden());
         QVERIFY(!t.Estacao().DataBaixaManual.isValid());
+    }
+
+    // F5: the cut-sheet panel of the station's sector; its postings reach the screen's panels and
+    // open the cut-sheet page. Without a sector: a warning, no panel.
+    void fichaCortePorF5_data()
+    {
+        QTest::addColumn<bool>("comSetor");
+        QTest::newRow("setor 01") << true;
+        QTest::newRow("sem setor") << false;
+    }
+    void fichaCortePorF5()
+    {
+        QFETCH(bool, comSetor);
+        TPostoTeste p;
+        if (comSetor) p.Ini("SETOR_PADRAO", U("01"));
+        p.Ini("FUNCIONARIO_PADRAO", U("001"));
+        p.Fabrica();
+        p.Param("SETOR_BX_FICHA_CORTE", U("01"));
+        p.F().MPrima(70, U("COURO LISO"));
+        p.banco->Exec(U("insert into FACA (COD_FC, DESCRICAO_FC) values ('F12', 'FACA GASPEA 12')"));
+        const int ficha = p.F().FichaCorte({.MPrima = 70, .Faca = U("F12"), .QtdeTot = 30});
+        TfrmQuilar& t = p.Abrir();
+        QVERIFY(!t.pgDadosQuilar->isTabVisible(t.pgDadosQuilar->indexOf(t.tsDetFichaCorte)));
+
+        QString titulo;
+        TSemModal* vigia = nullptr;
+        std::unique_ptr<TSemModal> semPainel;
+        if (comSetor) {
+            AoAbrirModal([&](QWidget* w) {
+                titulo = w->windowTitle();
+                QLineEdit* campo = t.pfFichaCorte->edCodBarrasFC;
+                campo->setFocus();
+                QTest::keyClicks(campo, U("28") + QStringLiteral("%1").arg(ficha, 10, 10, QLatin1Char('0')));
+                QTest::keyClick(campo, Qt::Key_Return);
+                QTest::mouseClick(t.pfFichaCorte->KSButton1, Qt::LeftButton);
+            });
+        } else {
+            semPainel = std::make_unique<TSemModal>();
+            vigia = semPainel.get();
+        }
+        Pressionar(t, Qt::Key_F5);
+        Esperar(50);
+        if (!comSetor) {
+            QCOMPARE(vigia->abertos, 0);
+            QCOMPARE(p.msg.m.ultimo(), U("Informe o setor antes de atualizar a ficha de corte."));
+            return;
+        }
+        QCOMPARE(titulo, U("Atualização da Ficha de Corte"));
+        QCOMPARE(p.banco->Contar(U("FICHA_CORTE_ATU_SETOR"), U("SETOR_FS = '01'")), 1);
+        QVERIFY(t.pgDadosQuilar->isTabVisible(t.pgDadosQuilar->indexOf(t.tsDetFichaCorte)));
+        QCOMPARE(t.dbgDetalheFichaCorte->model()->rowCount(), 1);
+        QCOMPARE(t.pnTotalDiaFichaCorte->text(), U("Total Dia: 30"));
+        QCOMPARE(t.dbgSetores->Modelo()->Texto(0, U("QTDE_DIA")), U("30"));
+        QCOMPARE(p.Postagens(), 0);
     }
 
     // Timer1: at "SERAFO" an idle station forgets its sector and employee.

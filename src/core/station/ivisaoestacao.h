@@ -39,6 +39,8 @@ enum class TCampoEstacao { CodBarras, Prog, Ficha, SubFicha };
 
 enum class TIconeDialogo { Aviso, Erro, Informacao };
 
+class TBaixaParcial;
+
 class IVisaoEstacao {
 public:
     virtual ~IVisaoEstacao() = default;
@@ -93,4 +95,16 @@ public:
     virtual int EscolherTipoQuilar(const QVector<TCodigoDescricao>& tipos) = 0;
     // Reading-parameters window: true when closed with OK (values edited in place).
     virtual bool EditarParametrosLeitura(TParametrosLeitura& valores) = 0;
+
+    // --- partial posting (pfBxParcial), modal: the operator types into baixa.Edicao; "Gravar" calls
+    // baixa.Gravar() and shows its dialog, closing when it says so. True when "Gravar" closed the
+    // panel; a view without the panel answers as "Cancelar" (nothing is posted).
+    virtual bool MostrarBaixaParcial(TBaixaParcial& /*baixa*/) { return false; }
+
+    // --- cut sheets (F5). The pop-up panel pfFichaCorte, shown modally with the names of the
+    // station's sector and employee; its readings come back through TEstacao::AtualizarFichaCorte.
+    // A view without the panel ignores F5.
+    virtual void MostrarPainelFichaCorte(const QString& /*nomeSetor*/, const QString& /*nomeFuncionario*/) {}
+    // The "Detalhamento do Setor - Ficha Corte" tab, visible from the first posted cut sheet on.
+    virtual void ExibirPaginaFichaCorte() {}
 };

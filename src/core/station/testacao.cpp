@@ -35,11 +35,11 @@ const char* const kSqlItens =
 
 // A new posting; the date/hour pair is the one validation named (exit, or entry in entry/exit mode).
 const char* const kSqlInserirSaida =
-    R"(insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, FUNCIONAR_PS, TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS, TIPO_QUILAR_SETOR_PS, DTSAIDA_PS, HORASAIDA_PS, QTDE_PS, DATA_BAIXA_MANUAL_PS)
-values (0, :PROG, :FICHA, :SUBFICHA, :SETOR, :FUNCIONARIO, :TIPO_OPERACAO, :TIPO_ATUALIZACAO, :TIPO_QUILAR, :STAMP, :HORA, :QTDE, :MANUAL))";
+    R"(insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, FUNCIONAR_PS, TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS, TIPO_QUILAR_SETOR_PS, DTSAIDA_PS, HORASAIDA_PS, QTDE_PS, DATA_BAIXA_MANUAL_PS, CODCXCOLET_PS, ID_SUBPROD_PS, SUBPROD_MPRIMA_ID_PS)
+values (0, :PROG, :FICHA, :SUBFICHA, :SETOR, :FUNCIONARIO, :TIPO_OPERACAO, :TIPO_ATUALIZACAO, :TIPO_QUILAR, :STAMP, :HORA, :QTDE, :MANUAL, :CODCXCOLET, :ID_SUBPROD, :SUBPROD_MPRIMA))";
 const char* const kSqlInserirEntrada =
-    R"(insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, FUNCIONAR_PS, TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS, TIPO_QUILAR_SETOR_PS, DTENTRADA_PS, HORAENTRADA_PS, QTDE_PS, DATA_BAIXA_MANUAL_PS)
-values (0, :PROG, :FICHA, :SUBFICHA, :SETOR, :FUNCIONARIO, :TIPO_OPERACAO, :TIPO_ATUALIZACAO, :TIPO_QUILAR, :STAMP, :HORA, :QTDE, :MANUAL))";
+    R"(insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, FUNCIONAR_PS, TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS, TIPO_QUILAR_SETOR_PS, DTENTRADA_PS, HORAENTRADA_PS, QTDE_PS, DATA_BAIXA_MANUAL_PS, CODCXCOLET_PS, ID_SUBPROD_PS, SUBPROD_MPRIMA_ID_PS)
+values (0, :PROG, :FICHA, :SUBFICHA, :SETOR, :FUNCIONARIO, :TIPO_OPERACAO, :TIPO_ATUALIZACAO, :TIPO_QUILAR, :STAMP, :HORA, :QTDE, :MANUAL, :CODCXCOLET, :ID_SUBPROD, :SUBPROD_MPRIMA))";
 // The exit of an entry posting: the row is addressed by program, sheet, sub-sheet and sector.
 const char* const kSqlCompletarEntrada =
     R"(update PRODUCAO_SETOR set DTSAIDA_PS = :STAMP, HORASAIDA_PS = :HORA
@@ -412,46 +412,6 @@ QString TEstacao::MensagemNaoDisponivel()
     return QStringLiteral("Este tipo de leitura ainda não está disponível nesta estação.");
 }
 
-void TEstacao::AtualizarTalao(const QString& codigo)
-{
-    m_timer1 = false;
-    m_visao.DefinirTimer1(false);
-    m_visao.OcultarMensagem();
-    m_visao.ExibirQuantidade(0);
-    m_visao.ExibirBlocoPedido(true);
-    const TLeituraCodigo l = TDecodificador(m_cfg).Classificar(codigo);
-    if (!l.Setor.isEmpty()) SelecionarSetor(l.Setor);
-    MostrarErro(MensagemNaoDisponivel());
-}
-
-void TEstacao::AtualizarSubProd(const QString&)
-{
-    m_timer1 = false;
-    m_visao.DefinirTimer1(false);
-    m_visao.OcultarMensagem();
-    m_visao.ExibirQuantidade(0);
-    MostrarErro(MensagemNaoDisponivel());
-}
-
-void TEstacao::AtualizarFichaOperacao(const QString&)
-{
-    m_timer1 = false;
-    m_visao.DefinirTimer1(false);
-    m_visao.OcultarMensagem();
-    MostrarErro(MensagemNaoDisponivel());
-}
-
-void TEstacao::AtualizarInjetora()
-{
-    m_visao.OcultarMensagem();
-    MostrarErro(MensagemNaoDisponivel());
-}
-
-void TEstacao::AbrirBaixaParcial(const QString&, const QString&, const QString&)
-{
-    MostrarErro(MensagemNaoDisponivel());
-}
-
 // ------------------------------------------------------------------------------------------------
 // validation and the posting moment
 
@@ -624,11 +584,7 @@ void TEstacao::AtualizarFicha()
     if (m_cfg.REPLICAR_ATU_PED_IND_PROG_ORIG) ReplicarProgOrigem(setor, prog, ficha);
     if (sp && sp->RETORNO_EXTERNO_SE == QLatin1String("S"))
         RetornarExterno(prog, ficha, subFicha, 0, sp->TIPO_SERVICO_EXTERNO_SE, sp->SETOR_SAIDA_EXTERNO_SE);
-    if (empresa(m_cfg, "SERAFO") && setor == QLatin1String("MO") && subFicha == QLatin1String("0000")) {
-        m_sqlCodCxUnit.SetParam(QStringLiteral("PROG"), prog);
-        m_sqlCodCxUnit.SetParam(QStringLiteral("FICHA"), ficha);
-        m_sqlCodCxUnit.ExecSQL();
-    }
+    MarcarCodCxUnitFicha(setor, prog, ficha, subFicha);
     tr->Commit();
 
     // Only what is committed reaches the screen, the panels and the network.
@@ -643,15 +599,24 @@ void TEstacao::AtualizarFicha()
     Paineis().AtualizarPendenteProg(prog);
 }
 
-void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const QString& subFicha, double qtde,
-                              const TDataBaixa& db)
+void TEstacao::MarcarCodCxUnitFicha(const QString& setor, const QString& prog, const QString& ficha,
+                                    const QString& subFicha)
 {
-    const bool entrada = CampoData == kDtEntrada;
-    if (!entrada && CampoData != kDtSaida)
+    if (!(empresa(m_cfg, "SERAFO") && setor == QLatin1String("MO") && subFicha == QLatin1String("0000"))) return;
+    m_sqlCodCxUnit.SetParam(QStringLiteral("PROG"), prog);
+    m_sqlCodCxUnit.SetParam(QStringLiteral("FICHA"), ficha);
+    m_sqlCodCxUnit.ExecSQL();
+}
+
+void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const QString& subFicha, double qtde,
+                              const TDataBaixa& db, const TExtrasPostagem& ids)
+{
+    const bool entrada = !ids.SempreSaida && CampoData == kDtEntrada;
+    if (!entrada && !ids.SempreSaida && CampoData != kDtSaida)
         throw EQuilarError(QStringLiteral("Coluna de data inválida: %1").arg(CampoData));
 
     TPainelSetoresAtualizados& carregadas = Paineis().SetoresAtualizados();
-    if (m_cfg.ModoEntradaSaida() && !entrada) {
+    if (m_cfg.ModoEntradaSaida() && !entrada && !ids.SempreSaida) {
         // This reading is the exit of the sector's entry posting, when there is one.
         const int linha = carregadas.LocalizarSetor(SetorAtual);
         if (linha >= 0) {
@@ -685,6 +650,10 @@ void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const Q
     q.SetParam(QStringLiteral("HORA"), db.Hora);
     q.SetParam(QStringLiteral("QTDE"), qtde);
     q.SetParam(QStringLiteral("MANUAL"), db.Manual);
+    const auto id = [](qint32 v) { return v != 0 ? QVariant(v) : QVariant(QVariant::Int); };
+    q.SetParam(QStringLiteral("CODCXCOLET"), id(ids.CodCxColet));
+    q.SetParam(QStringLiteral("ID_SUBPROD"), id(ids.IdSubProd));
+    q.SetParam(QStringLiteral("SUBPROD_MPRIMA"), id(ids.SubProdMPrimaId));
     q.ExecSQL();
 
     // The key is the database's; the panel row is shown without it until the next load.
@@ -701,6 +670,9 @@ void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const Q
     m_linhaGravada.insert(entrada ? QStringLiteral("HORAENTRADA_PS") : QStringLiteral("HORASAIDA_PS"), db.Hora);
     m_linhaGravada.insert(QStringLiteral("QTDE_PS"), qtde);
     m_linhaGravada.insert(QStringLiteral("DATA_BAIXA_MANUAL_PS"), db.Manual);
+    m_linhaGravada.insert(QStringLiteral("CODCXCOLET_PS"), id(ids.CodCxColet));
+    m_linhaGravada.insert(QStringLiteral("ID_SUBPROD_PS"), id(ids.IdSubProd));
+    m_linhaGravada.insert(QStringLiteral("SUBPROD_MPRIMA_ID_PS"), id(ids.SubProdMPrimaId));
     const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(SetorAtual);
     m_linhaGravada.insert(QStringLiteral("SETOR_AGRUP"), sp ? texto(sp->SETOR_AGRUP_SE) : QVariant(QVariant::String));
 }

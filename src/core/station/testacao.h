@@ -8,6 +8,7 @@
 // follow-ups run in one transaction on Sistema().Conexao; counters, panels, broadcasts, tones and
 // the green message come only after the commit. A failure rolls everything back and propagates.
 #include "data/tsqlquery.h"
+#include "station/gradeparcial.h"
 #include "station/ivisaoestacao.h"
 #include "station/tconfigestacao.h"
 #include "station/tdatabaixa.h"
@@ -20,12 +21,23 @@
 #include <QVector>
 #include <memory>
 
+class IPainelFichaCorte;
 class ITocadorTom;
 class TBaixaMPrima;
 class TdmQuilar;
 class TNotificadorEtiqueta;
 class TPaineis;
 struct TDadosValidacaoSetor;
+
+// What a posting carries besides its ticket: box, sub-product, raw-material sub-sheet (0: none);
+// SempreSaida: a new exit posting whatever the entry/exit mode (box, sub-product, operation sheet,
+// moulding line).
+struct TExtrasPostagem {
+    qint32 CodCxColet = 0;
+    qint32 IdSubProd = 0;
+    qint32 SubProdMPrimaId = 0;
+    bool SempreSaida = false;
+};
 
 class TEstacao : public IPesquisaFuncionarioParent {
 public:
@@ -100,6 +112,32 @@ public:
     void AbrirBaixaParcial(const QString& prog, const QString& ficha, const QString& subFicha);
     static QString MensagemNaoDisponivel();
 
+    // --- cut sheets (F5, panel pfFichaCorte)
+    // Warns when there is no sector or the sector may not post cut sheets; otherwise asks the view
+    // for the panel.
+    void AbrirFichaCorte();
+    // One code read in the panel ("28" + the cut sheet's id): validation, the FICHA_CORTE_ATU_SETOR
+    // row (one transaction), then the panel's fields, the screen's posting date and the counters.
+    // Refusals go to the panel's strip and write nothing.
+    void AtualizarFichaCorte(const QString& codigo, IPainelFichaCorte& painel);
+
+    // --- partial posting by size grid (BAIXA_PARCIAL; AbrirBaixaParcial opens it after validation)
+    // The pairs still pending per size of the reading in the current sector, into
+    // BaixaParcial().Pendente (planned pairs, less those posted, with BAIXA_PARCIAL_QTDE_GRADE).
+    void CarregarGradeParcial(const QString& prog, const QString& ficha, const QString& subFicha);
+    // "Gravar" (and the direct save): recomputes the pending grid, checks the typed quantities,
+    // then writes the posting, its sizes and follow-ups in one transaction; counters, message and
+    // label after the commit. Database errors propagate with nothing written.
+    TResultadoGravarParcial GravarBxParcial();
+    TBaixaParcial& BaixaParcial() { return m_bxParcial; }
+    int NovoIdProducaoSetor();
+    // The label of a partial posting. The report service prints it: codRelatorio > 0 straight to
+    // that report, 0 through the report chooser ("Etiqueta"). Unset while no report service
+    // exists, and then no label is printed.
+    std::function<void(const TBaixaParcial& baixa, int codRelatorio)> ImprimirRelatorioEtiquetaParcial;
+    void ImprimirEtiquetaParcial(); // after a save, with CODRELATORIO_LASER_BX_PARCIAL > 0
+    void EtiquetaParcial();         // "Etiqueta"
+
     // --- message strip and tones
     void MostrarMensagem(const QString& texto);
     void MostrarErro(const QString& texto);
@@ -148,8 +186,25 @@ private:
     void AtualizarTimer1PorSetor();
     void ExibirItemFicha();
     void GravarPostagem(const QString& prog, const QString& ficha, const QString& subFicha, double qtde,
-                        const TDataBaixa& db);
+                        const TDataBaixa& db, const TExtrasPostagem& ids = {});
+    // Shared by the box, sub-product, operation-sheet and moulding-line readings.
+    bool ValidarLeituraAdiada(const TDadosValidacaoSetor& dados, double& qtde);
+    void ExibirProdutoLido(const QString& prod, const QString& descProd, const QString& padron,
+                          const QString& descPad, const QString& separador);
+    void SeguimentosFicha(const QString& prog, const QString& ficha, const QString& subFicha,
+                          const QDateTime& dataServidor, qint32 codCxColet, bool entradaEstoque, bool retornoExterno);
+    void ExibirPostagemGravada(const QString& prog, const QString& ficha, const QString& subFicha, double qtde,
+                               const TDataBaixa& db, const QString& setor);
     QString NomeFuncionarioLista(const QString& codigo) const;
+
+    // partial posting
+    void GravarBaixaParcial(int id, const TDataBaixa& db, double total);
+    void GravarGradeParcial(int id);
+    void MarcarCodCxUnitFicha(const QString& setor, const QString& prog, const QString& ficha,
+                              const QString& subFicha);
+    TBaixaParcial m_bxParcial;
+    TSQLQuery m_sqlGradeFicha, m_sqlGradeSubFicha, m_sqlGradePostada, m_sqlNovoIdPS, m_sqlUltVolume;
+    TSQLQuery m_sqlInserirParcial, m_sqlInserirGradeParcial;
 
     IVisaoEstacao& m_visao;
     ITocadorTom* m_tocador;
@@ -177,4 +232,6 @@ private:
     TSQLQuery m_sqlExterno, m_sqlReplicar, m_sqlInserirReplica;
     TSQLQuery m_sqlMPrimaProcesso, m_sqlOrdemEntradaMP, m_sqlInserirEntradaMP, m_sqlCodCxUnit;
     TSQLQuery m_sqlFoto, m_sqlSetoresFunc, m_sqlFuncSetor, m_sqlLista;
+    TSQLQuery m_sqlCxColetAtu, m_sqlInjContaSub, m_sqlInjContaBaixa, m_sqlInjSubFicha;
+    TSQLQuery m_sqlInjUltima, m_sqlInjOperacao, m_sqlInjInserirOp;
 };

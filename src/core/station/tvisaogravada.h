@@ -1,6 +1,7 @@
 #pragma once
 // A view without widgets: keeps what the station showed and answers the pickers from queued
 // choices. Used by tests, the benchmark and scan-only drivers.
+#include "station/gradeparcial.h"
 #include "station/ivisaoestacao.h"
 
 #include <QList>
@@ -118,6 +119,33 @@ public:
     {
         ++seletoresAbertos;
         return escolhas.isEmpty() ? -1 : escolhas.takeFirst();
+    }
+    // --- partial-posting panel. Each show records the panel's fields and grid, then runs the
+    // queued scripts in turn: a script types quantities by size (null or blank empties a size) and
+    // presses Gravar, or Cancelar. A refused Gravar records its dialog in `dialogos` and the next
+    // script goes on in the same show; no script left: Cancelar.
+    struct DigitacaoParcial {
+        QList<QPair<QString, QVariant>> qtdes;
+        bool gravar = true;
+    };
+    QList<DigitacaoParcial> digitacoesParcial;
+    int paineisParciais = 0;
+    QStringList camposParcial; // Prog, Ficha, SubFicha, Produto, Padronizacao of the last show
+    QVector<TLinhaGradeParcial> gradeParcialAberta; // the edit grid as the last show opened it
+    bool MostrarBaixaParcial(TBaixaParcial& b) override
+    {
+        ++paineisParciais;
+        camposParcial = QStringList{b.Prog, b.Ficha, b.SubFicha, b.Produto, b.Padronizacao};
+        gradeParcialAberta = b.Edicao.Linhas();
+        while (!digitacoesParcial.isEmpty()) {
+            const DigitacaoParcial d = digitacoesParcial.takeFirst();
+            for (const auto& q : d.qtdes) b.Edicao.DefinirQtde(b.Edicao.Localizar(q.first), q.second);
+            if (!d.gravar) return false;
+            const TResultadoGravarParcial r = b.Gravar();
+            if (!r.Dialogo.isEmpty()) dialogos.append(r.Dialogo);
+            if (r.Fechar) return true;
+        }
+        return false;
     }
     bool EditarParametrosLeitura(TParametrosLeitura& valores) override
     {

@@ -1,0 +1,79 @@
+// Cut sheets: read in their own panel (F5) so their codes never reach the ticket decoding; a
+// passage is a FICHA_CORTE_ATU_SETOR row, never a PRODUCAO_SETOR one.
+#include "station/testacao.h"
+
+#include "data/tdmquilar.h"
+#include "station/ipainelfichacorte.h"
+#include "station/paineis.h"
+#include "system/tconexao.h"
+#include "system/tsistema.h"
+
+#include <optional>
+
+namespace {
+
+// The id follows the two-digit prefix; a tail that is not a whole number reads as 0 (not found).
+qint32 IdFichaCorte(const QString& codigo)
+{
+    bool ok = false;
+    const qint32 id = codigo.mid(2).toInt(&ok);
+    return ok ? id : 0;
+}
+
+} // namespace
+
+void TEstacao::AbrirFichaCorte()
+{
+    const TSetorPainel* s = SetorAtual.isEmpty() ? nullptr : Paineis().Setores().LocalizarSetor(SetorAtual);
+    const QString nomeSetor = s ? s->NOME_SE : QString();
+    if (nomeSetor.isEmpty()) {
+        m_visao.MostrarDialogo(QStringLiteral("Informe o setor antes de atualizar a ficha de corte."),
+                               TIconeDialogo::Aviso);
+        return;
+    }
+    if (!m_cfg.SETOR_BX_FICHA_CORTE.isEmpty() && !Dm().SetorBaixaFichaCorte(SetorAtual)) {
+        m_visao.MostrarDialogo(QStringLiteral("Setor não está autorizado para atualizar a ficha de corte."),
+                               TIconeDialogo::Aviso);
+        return;
+    }
+    m_visao.MostrarPainelFichaCorte(nomeSetor, NomeFuncionarioLista(FuncionarioAtual));
+}
+
+void TEstacao::AtualizarFichaCorte(const QString& codigo, IPainelFichaCorte& painel)
+{
+    painel.ExibirFichaCorte(QString(), QString(), QString(), 0);
+    painel.OcultarMensagemFichaCorte();
+
+    TDadosValidacaoSetor d;
+    d.Tipo = QStringLiteral("FC");
+    d.IdFichaCorte = IdFichaCorte(codigo);
+
+    std::optional<TTransacao> tr(std::in_place, *Sistema().Conexao);
+    double qtde = 0;
+    if (!ValidarLeitura(d, qtde)) {
+        tr.reset();
+        painel.MostrarMensagemFichaCorte(m_ultimaRecusa);
+        return;
+    }
+    // The validation has just read the cut sheet with its descriptions in this transaction.
+    const TSQLQuery& fc = Dm().FichaCorte();
+    const QString cor = fc.AsString(QStringLiteral("COR_FC"));
+    const QString descCor = fc.AsString(QStringLiteral("DESC_COR"));
+    const int mprima = fc.AsInteger(QStringLiteral("MPRIMA_FC"));
+    const QString descMPrima = fc.AsString(QStringLiteral("DESC_MPRIMA"));
+    const QString faca = fc.AsString(QStringLiteral("FACA_FC"));
+    const QString descFaca = fc.AsString(QStringLiteral("DESC_FACA"));
+
+    const TDataBaixa db = ObterDataBaixa();
+    Dm().GravarAtuFichaCorte(db.Stamp);
+    tr->Commit();
+
+    // A failed write must not look like a posted cut sheet: the fields come after the commit.
+    painel.ExibirFichaCorte(descFaca, descMPrima, descCor, qtde);
+    m_visao.ExibirPaginaFichaCorte();
+    m_visao.ExibirDataBaixa(db.Exibicao);
+    Paineis().SomarPostagemSetor(SetorAtual, qtde);
+    Paineis().SomarHoraFichaCorte(db.Hora, qtde);
+    Paineis().AdicionarDetalheFichaCorte(db.Hora, codigo, qtde, FuncionarioAtual, cor, descCor, mprima, descMPrima,
+                                         faca, descFaca);
+}

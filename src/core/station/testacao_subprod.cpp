@@ -1,0 +1,150 @@
+// Sub-product readings and per-sector operation sheets.
+#include "station/testacao.h"
+
+#include "data/tdmquilar.h"
+#include "station/paineis.h"
+#include "system/tconexao.h"
+#include "system/tsistema.h"
+
+#include <optional>
+
+void TEstacao::AtualizarSubProd(const QString& codigo)
+{
+    TSistema& sis = Sistema();
+    m_timer1 = false;
+    m_visao.DefinirTimer1(false);
+    m_visao.OcultarMensagem();
+    m_visao.ExibirQuantidade(0);
+    if (m_cfg.EXIBIR_FOTO_PRODUTO_BAIXADO) ExibirFotoProduto(QString(), QString());
+
+    const qint32 idSubProd = TDecodificador::Numero(codigo.mid(1, 8));
+    QString mensagem;
+    if (!Dm().LocalizarSubProd(idSubProd, mensagem)) {
+        MostrarErro(mensagem);
+        return;
+    }
+    const TSQLQuery& sp = Dm().SubProd();
+    const QString prog = sp.AsString(QStringLiteral("PROG_PR"));
+    const QString ficha = sp.AsString(QStringLiteral("FICHA_PR"));
+    const QString subFicha = TDecodificador::PreencherZeros(sp.AsString(QStringLiteral("SUBFICHA_PR")), 4);
+    const double qtdeSubProd = sp.AsFloat(QStringLiteral("QTDE_PR"));
+    m_visao.ExibirQuantidade(qtdeSubProd);
+    ExibirProdutoLido(sp.AsString(QStringLiteral("PROD_IT")), sp.AsString(QStringLiteral("DESC_PROD")),
+                      sp.AsString(QStringLiteral("PADRON_IT")), sp.AsString(QStringLiteral("DESC_PAD")),
+                      QStringLiteral(" "));
+    m_visao.DefinirProg(prog);
+    m_visao.DefinirFicha(ficha);
+    m_visao.DefinirSubFicha(subFicha);
+
+    std::optional<TTransacao> tr(std::in_place, *sis.Conexao);
+    const TDataBaixa db = ObterDataBaixa();
+    EhSubFicha = true;
+    TDadosValidacaoSetor d;
+    d.Prog = prog;
+    d.Ficha = ficha;
+    d.SubFicha = subFicha;
+    d.Tipo = QStringLiteral("I");
+    d.IdSubProd = idSubProd;
+    double qtde = 0;
+    if (!ValidarLeituraAdiada(d, qtde)) {
+        tr.reset();
+        MostrarErro(m_ultimaRecusa);
+        return;
+    }
+
+    const QString setor = SetorAtual;
+    TExtrasPostagem extras;
+    extras.IdSubProd = idSubProd;
+    extras.SempreSaida = true;
+    GravarPostagem(prog, ficha, subFicha, qtdeSubProd, db, extras);
+    SeguimentosFicha(prog, ficha, subFicha, m_dataHoraValidacao, 0, true, true);
+    tr->Commit();
+
+    ExibirPostagemGravada(prog, ficha, subFicha, qtdeSubProd, db, setor);
+    m_visao.DefinirCodigoBarras(QString());
+    m_visao.Focar(TCampoEstacao::CodBarras);
+    MostrarMensagem(QStringLiteral("SubFicha Atualizada."));
+    Paineis().AtualizarPendenteProg(prog);
+}
+
+void TEstacao::AtualizarFichaOperacao(const QString& codigo)
+{
+    TSistema& sis = Sistema();
+    m_timer1 = false;
+    m_visao.DefinirTimer1(false);
+    m_visao.OcultarMensagem();
+
+    // "OP" + sub-sheet (4) + operation-sheet id.
+    const qint32 idFichaOp = TDecodificador::Numero(codigo.mid(6));
+    QString mensagem;
+    if (!Dm().LocalizarFichaOpSetor(idFichaOp, mensagem)) {
+        MostrarErro(mensagem);
+        return;
+    }
+    const TSQLQuery& op = Dm().FichaOpSetor();
+    const QString prog = op.AsString(QStringLiteral("PROG_IT"));
+    const QString ficha = op.AsString(QStringLiteral("FICHA_IT"));
+    const QString subFicha = codigo.mid(2, 4);
+    const QString setorFicha = op.AsString(QStringLiteral("SETOR_OS"));
+    const QString operacao = op.AsString(QStringLiteral("OPERACAO_OS"));
+    ExibirProdutoLido(op.AsString(QStringLiteral("PROD_IT")), op.AsString(QStringLiteral("DESC_PROD")),
+                      op.AsString(QStringLiteral("PADRON_IT")), op.AsString(QStringLiteral("DESC_PAD")),
+                      QStringLiteral(" "));
+    m_visao.DefinirProg(prog);
+    m_visao.DefinirFicha(ficha);
+    m_visao.DefinirSubFicha(subFicha);
+    SelecionarSetor(setorFicha);
+    EhSubFicha = subFicha != QLatin1String("0000");
+
+    std::optional<TTransacao> tr(std::in_place, *sis.Conexao);
+    TDadosValidacaoSetor d;
+    d.Prog = prog;
+    d.Ficha = ficha;
+    d.SubFicha = subFicha;
+    d.Tipo = QStringLiteral("O");
+    d.Operacao = operacao;
+    double qtde = 0;
+    if (!ValidarLeituraAdiada(d, qtde)) {
+        tr.reset();
+        MostrarErro(m_ultimaRecusa);
+        return;
+    }
+    m_visao.ExibirQuantidade(qtde);
+    const TDataBaixa db = ObterDataBaixa();
+    Dm().GravarOperacaoSetor();
+
+    if (!Dm().OperacoesSetorAtualizadas()) {
+        tr->Commit();
+        MostrarMensagem(QStringLiteral("Ficha de Operação Atualizada."));
+        m_visao.DefinirCodigoBarras(QString());
+        m_visao.Focar(TCampoEstacao::CodBarras);
+        return;
+    }
+
+    // Every planned operation is in: the ticket itself is validated and posted.
+    const QString tipo = EhSubFicha ? QStringLiteral("S") : QStringLiteral("F");
+    TDadosValidacaoSetor dFicha;
+    dFicha.Prog = prog;
+    dFicha.Ficha = ficha;
+    dFicha.SubFicha = subFicha;
+    dFicha.Tipo = tipo;
+    if (!ValidarLeituraAdiada(dFicha, qtde)) {
+        // The operation just recorded stays recorded.
+        tr->Commit();
+        MostrarErro(m_ultimaRecusa);
+        return;
+    }
+    m_visao.ExibirQuantidade(qtde);
+    const QString setor = SetorAtual;
+    TExtrasPostagem extras;
+    extras.SempreSaida = true;
+    GravarPostagem(prog, ficha, subFicha, qtde, db, extras);
+    SeguimentosFicha(prog, ficha, subFicha, m_dataHoraValidacao, 0, true, true);
+    tr->Commit();
+
+    ExibirPostagemGravada(prog, ficha, subFicha, qtde, db, setor);
+    MostrarMensagem(tipo == QLatin1String("S") ? QStringLiteral("SubFicha Atualizada.") : QStringLiteral("Ficha Atualizada."));
+    Paineis().AtualizarPendenteProg(prog);
+    m_visao.DefinirCodigoBarras(QString());
+    m_visao.Focar(TCampoEstacao::CodBarras);
+}
