@@ -29,10 +29,11 @@ int main(int argc, char** argv)
 
     const bool demonstracao = parser.isSet(demo);
     if (!demonstracao) TfrmPrinc::DefinirCriadorTelaPrincipal(&TfrmQuilar::Criar);
-    std::unique_ptr<TfrmPrinc> frame = demonstracao ? CriarFrameDemonstracao() : CriarFramePrincipal();
+    int codigoSaida = 1;
+    std::unique_ptr<TfrmPrinc> frame = demonstracao ? CriarFrameDemonstracao() : CriarFramePrincipal(&codigoSaida);
     if (!frame) {
         DefinirMensagens(nullptr);
-        return 1;
+        return codigoSaida;
     }
     frame->show();
     if (demonstracao) ArrumarDemonstracao(frame.get());

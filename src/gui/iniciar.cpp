@@ -2,6 +2,7 @@
 
 #include "guiutil.h"
 #include "system/erros.h"
+#include "system/mensagens.h"
 #include "tfmdichild.h"
 #include "tfrmprinc.h"
 #include "tksbutton.h"
@@ -16,13 +17,18 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-std::unique_ptr<TfrmPrinc> CriarFramePrincipal()
+std::unique_ptr<TfrmPrinc> CriarFramePrincipal(int* codigoSaida)
 {
     try {
         return std::make_unique<TfrmPrinc>(TfrmPrinc::TInicio::ComSistema);
+    } catch (const EDescobertaError& e) {
+        Mensagens().Mostrar(QStringLiteral("Falha ao conectar."), e.Mensagem(), TIconeMensagem::Erro);
+        if (codigoSaida) *codigoSaida = 0;
+        return nullptr;
     } catch (const EQuilarError& e) {
         ExibirExcecao(e.Mensagem());
     }
+    if (codigoSaida) *codigoSaida = 1;
     return nullptr;
 }
 

@@ -420,6 +420,7 @@ QWidget* TfrmQuilar::CriarPaginas()
     tsGeral->setObjectName(QStringLiteral("tsGeral"));
     auto* vg = new QVBoxLayout(tsGeral);
     vg->setContentsMargins(4, 4, 4, 4);
+    // Sector totals over the ticket's postings, the conveyor beside both; pending below.
     auto* divisor = new QSplitter(Qt::Vertical, tsGeral);
     divisor->setObjectName(QStringLiteral("spGeral"));
     divisor->setChildrenCollapsible(false);
@@ -427,12 +428,24 @@ QWidget* TfrmQuilar::CriarPaginas()
     auto* topo = new QWidget(divisor);
     auto* ht = new QHBoxLayout(topo);
     ht->setContentsMargins(0, 0, 0, 0);
-    auto* gbSetores = Grupo(QStringLiteral("Qtde pares atualizada por Setor"), topo, "gbSetores");
+    auto* esquerda = new QSplitter(Qt::Vertical, topo);
+    esquerda->setObjectName(QStringLiteral("spSetores"));
+    esquerda->setChildrenCollapsible(false);
+    auto* gbSetores = Grupo(QStringLiteral("Qtde pares atualizada por Setor"), esquerda, "gbSetores");
     auto* vs = new QVBoxLayout(gbSetores);
     vs->setContentsMargins(4, 4, 4, 4);
     dbgSetores = Grade(gbSetores, "dbgSetores");
     vs->addWidget(dbgSetores);
-    ht->addWidget(gbSetores, 1);
+    esquerda->addWidget(gbSetores);
+    auto* gbAtualizados = Grupo(QStringLiteral("Setores atualizados"), esquerda, "gbSetoresAtualizados");
+    auto* va = new QVBoxLayout(gbAtualizados);
+    va->setContentsMargins(4, 4, 4, 4);
+    dbgSetoresAtualizados = Grade(gbAtualizados, "dbgSetoresAtualizados");
+    va->addWidget(dbgSetoresAtualizados);
+    esquerda->addWidget(gbAtualizados);
+    esquerda->setStretchFactor(0, 3);
+    esquerda->setStretchFactor(1, 1);
+    ht->addWidget(esquerda, 1);
     gbEsteira = Grupo(QStringLiteral("Qtde pares atualizada por Setor e Esteira"), topo, "gbEsteira");
     auto* vest = new QVBoxLayout(gbEsteira);
     vest->setContentsMargins(4, 4, 4, 4);
@@ -444,13 +457,6 @@ QWidget* TfrmQuilar::CriarPaginas()
     gbEsteira->hide();
     ht->addWidget(gbEsteira);
     divisor->addWidget(topo);
-
-    auto* gbAtualizados = Grupo(QStringLiteral("Setores atualizados"), divisor, "gbSetoresAtualizados");
-    auto* va = new QVBoxLayout(gbAtualizados);
-    va->setContentsMargins(4, 4, 4, 4);
-    dbgSetoresAtualizados = Grade(gbAtualizados, "dbgSetoresAtualizados");
-    va->addWidget(dbgSetoresAtualizados);
-    divisor->addWidget(gbAtualizados);
 
     auto* gbPendentes = Grupo(QStringLiteral("Qtde Pendente por Programação"), divisor, "gbPendentes");
     auto* vp = new QVBoxLayout(gbPendentes);
@@ -469,9 +475,8 @@ QWidget* TfrmQuilar::CriarPaginas()
     dbgPendentes = Grade(gbPendentes, "dbgPendentes");
     vp->addWidget(dbgPendentes);
     divisor->addWidget(gbPendentes);
-    divisor->setStretchFactor(0, 5);
+    divisor->setStretchFactor(0, 3);
     divisor->setStretchFactor(1, 2);
-    divisor->setStretchFactor(2, 4);
     vg->addWidget(divisor);
     pgDadosQuilar->addTab(tsGeral, QStringLiteral("Geral"));
 
@@ -654,11 +659,6 @@ void TfrmQuilar::AplicarConfiguracao()
     btnManOper->setVisible(c.ModoInjetora);
     btnDefinirBaixaProducao->setVisible(c.ALTERAR_DATA_BAIXA);
     pnErro->setFixedHeight(c.AlturaPainelMensagem());
-    if (c.EXIBIR_LABEL_MSG_REDUZIDO) {
-        QFont f = lbErro->font();
-        f.setPixelSize(32);
-        lbErro->setFont(f);
-    }
     pnBlFoto->setVisible(c.EXIBIR_FOTO_PRODUTO_BAIXADO);
 
     // Scan-only mode: the sector, conveyor and pending grids get no data.

@@ -145,6 +145,7 @@ private:
     void AjustarLarguraEsteira();
     void AtualizarTotais();
     void AtualizarBarraStatus();
+    void AjustarFonteMensagem();
     int EscolherNoPainel(TKSPanelForm* painel, QTableView* grade, QStandardItemModel* modelo,
                          const QVector<TCodigoDescricao>& linhas);
     // Runs a forwarded event; an error reaches the application's standard error box.

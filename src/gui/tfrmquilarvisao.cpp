@@ -46,12 +46,30 @@ void TfrmQuilar::ExibirMensagem(const QString& texto, TTipoMensagem tipo)
     lbErro->setPalette(p);
     pnErro->setPalette(p);
     lbErro->setText(texto);
+    AjustarFonteMensagem();
     pnErro->show();
     // The tones that follow block the event loop: the strip is drawn before they start.
     if (isVisible()) {
         if (layout()) layout()->activate();
         pnErro->repaint();
     }
+}
+
+void TfrmQuilar::AjustarFonteMensagem()
+{
+    // 40-pixel text; a message too long for the strip shrinks until it fits.
+    const int largura = (pnErro->width() > 50 ? pnErro->width() : width()) - 2 * lbErro->margin() - 8;
+    const int altura = pnErro->maximumHeight() - 2 * lbErro->margin() - 4;
+    QFont f = lbErro->font();
+    int px = 40;
+    for (; px > 14; px -= 2) {
+        f.setPixelSize(px);
+        const QRect r = QFontMetrics(f).boundingRect(QRect(0, 0, qMax(largura, 50), 10000),
+                                                     Qt::AlignCenter | Qt::TextWordWrap, lbErro->text());
+        if (r.height() <= altura && r.width() <= largura) break;
+    }
+    f.setPixelSize(px);
+    lbErro->setFont(f);
 }
 
 void TfrmQuilar::OcultarMensagem() { pnErro->hide(); }

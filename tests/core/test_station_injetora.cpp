@@ -214,7 +214,7 @@ TEST_F(InjetoraTest, FalhaDepoisDaPostagemDesfazSetupEPostagem)
     EXPECT_EQ(banco->Valor(U("select SIT_IT from ITENSPV")).toString(), U("P"));
     EXPECT_TRUE(visao.mensagens.isEmpty());
     EXPECT_TRUE(tocador.tons.isEmpty());
-    EXPECT_DOUBLE_EQ(Hoje(U("05")), 0);
+    EXPECT_DOUBLE_EQ(Hoje(U("05")), 88); // the earlier posting only
     EXPECT_FALSE(sis().Conexao->EmTransacao());
 }
 

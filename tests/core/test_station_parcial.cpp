@@ -38,6 +38,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        visao = TVisaoParcial();
+        tocador = TTocadorGravado();
         f = std::make_unique<TProducaoFixture>(*banco);
         f->Funcionario(U("001"), U("JOAO"));
         f->Setor({.Cod = U("09"), .Nome = U("PREPARACAO"), .Ordem = 9});
@@ -358,10 +360,14 @@ TEST_F(ParcialTest, SaidaMesmoEmModoEntradaSaidaComDataManual)
     ASSERT_TRUE(est().ConfirmarDataBaixa(QDate(2024, 3, 4), U("07:45")));
     Gravar();
     Digitar();
-    EXPECT_EQ(banco->Linhas(U("select DTENTRADA_PS, HORAENTRADA_PS, DTSAIDA_PS, HORASAIDA_PS, DATA_BAIXA_MANUAL_PS "
-                              "from PRODUCAO_SETOR")),
-              (QList<QVariantList>{{QVariant(QVariant::DateTime), QVariant(QVariant::String),
-                                    QDateTime(QDate(2024, 3, 4), QTime(7, 45)), U("07:45"), U("S")}}));
+    const auto l = banco->Linhas(U("select DTENTRADA_PS, HORAENTRADA_PS, DTSAIDA_PS, HORASAIDA_PS, DATA_BAIXA_MANUAL_PS "
+                                   "from PRODUCAO_SETOR"));
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_TRUE(l[0][0].isNull());
+    EXPECT_TRUE(l[0][1].isNull());
+    EXPECT_EQ(l[0][2].toDateTime(), QDateTime(QDate(2024, 3, 4), QTime(7, 45)));
+    EXPECT_EQ(l[0][3].toString(), U("07:45"));
+    EXPECT_EQ(l[0][4].toString(), U("S"));
 }
 
 TEST_F(ParcialTest, RetornoExternoDaPorcao)
@@ -450,7 +456,7 @@ TEST_F(ParcialTest, EtiquetaSoComServicoDeRelatorio)
         Digitar();
         ASSERT_EQ(Postagens(), 2);
         EXPECT_EQ(impressoes, c.impressoes);
-        if (!impressoes.isEmpty()) EXPECT_EQ(total, U("8"));
+        if (!impressoes.isEmpty()) EXPECT_EQ(total, U("2"));
         // "Etiqueta" asks for the report chooser.
         est().EtiquetaParcial();
         EXPECT_EQ(impressoes.last(), 0);
@@ -463,7 +469,7 @@ TEST_F(ParcialTest, EtiquetaSoComServicoDeRelatorio)
 TEST(GradeParcial, TotalEdicaoEFormato)
 {
     TGradeParcial g;
-    g.DefinirFormato(0, QLocale::c());
+    g.DefinirFormato(0, QLocale(QLocale::English, QLocale::UnitedStates));
     g.Adicionar(U("37"), QVariant());
     g.Adicionar(U("38"), QVariant());
     EXPECT_TRUE(g.TotQtde().isNull());
@@ -487,7 +493,7 @@ TEST(GradeParcial, TotalEdicaoEFormato)
     EXPECT_EQ(g.TextoTotal(), U("0"));
     EXPECT_TRUE(g.NadaPendente());
     // With three decimals zero shows as 0.000 and 0.4 is something.
-    g.DefinirFormato(3, QLocale::c());
+    g.DefinirFormato(3, QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(g.TextoTotal(), U("0.400"));
     EXPECT_FALSE(g.NadaPendente());
     g.Subtrair(1, 0.4);

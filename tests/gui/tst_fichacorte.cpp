@@ -1,14 +1,13 @@
 // The cut-sheet panel offscreen: opened through the station as F5 opens it, a code typed with
-// Enter, the panel's strip and the stored passage.
-#include "dbfixture.h"
-#include "guiteste.h"
+// Enter, the panel's strip and the stored passage; and F5 on the posting screen itself.
 #include "pffichacorte.h"
-#include "producao_fixture.h"
-#include "station/itocadortom.h"
-#include "station/testacao.h"
+#include "station/paineis.h"
 #include "station/tvisaogravada.h"
-#include "system/tsistema.h"
+#include "tfrmquilargrade.h"
 #include "tksbutton.h"
+#include "tst_quilar_comum.h"
+
+#include <QTabWidget>
 
 #include <QApplication>
 #include <QDir>
@@ -23,8 +22,6 @@
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 // The screen's part of F5, as the posting screen does it: one panel, created on first use.
 class TVisaoComPainel : public TVisaoGravada {
 public:
@@ -38,23 +35,16 @@ public:
     }
 };
 
-// Runs `acao` once the panel's window is open (F5 is blocked in its modal loop meanwhile).
-void AoAbrir(std::function<void(QWidget*)> acao)
+// A knife, a raw material and a colour, and a cut sheet of 30 pairs made of them; returns its id.
+int FichaCorte(TBancoTeste& banco, TProducaoFixture& f)
 {
-    auto* t = new QTimer;
-    auto restante = std::make_shared<int>(500);
-    QObject::connect(t, &QTimer::timeout, [t, acao, restante] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible()) {
-            if (--*restante <= 0) t->deleteLater();
-            return;
-        }
-        t->stop();
-        t->deleteLater();
-        acao(w);
-    });
-    t->start(10);
+    f.MPrima(70, U("COURO LISO"));
+    banco.Exec(U("insert into FACA (COD_FC, DESCRICAO_FC) values ('F12', 'FACA GASPEA 12')"));
+    banco.Exec(U("insert into TABELA (NUM_TA, COD_TA, DESC_TA) values ('23', '005', 'PRETO')"));
+    return f.FichaCorte({.MPrima = 70, .Cor = U("005"), .Faca = U("F12"), .QtdeTot = 30});
 }
+
+QString Codigo(int id) { return U("28") + QStringLiteral("%1").arg(id, 10, 10, QLatin1Char('0')); }
 
 void Digitar(QLineEdit* campo, const QString& codigo)
 {
@@ -67,35 +57,7 @@ void Digitar(QLineEdit* campo, const QString& codigo)
 class TstFichaCorte : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QDir().mkpath(QUILAR_BINARY_DIR "/tests/fblock-gui");
-        qputenv("FIREBIRD_LOCK", QByteArray(QUILAR_BINARY_DIR "/tests/fblock-gui"));
-    }
-    void init()
-    {
-        banco = std::make_unique<TBancoTeste>();
-        f = std::make_unique<TProducaoFixture>(*banco);
-        f->Funcionario(U("001"), U("JOAO"));
-        f->Setor({.Cod = U("01"), .Nome = U("CORTE"), .Ordem = 1});
-        f->Param(U("PRODUCAO_ESTOQUE"), U("FILIAL_ESTOQUE"), U("1"));
-        f->Param(U("QUILAR"), U("SETOR_BX_FICHA_CORTE"), U("01"));
-        f->MPrima(70, U("COURO LISO"));
-        banco->Exec(U("insert into FACA (COD_FC, DESCRICAO_FC) values ('F12', 'FACA GASPEA 12')"));
-        banco->Exec(U("insert into TABELA (NUM_TA, COD_TA, DESC_TA) values ('23', '005', 'PRETO')"));
-        ficha = f->FichaCorte({.MPrima = 70, .Cor = U("005"), .Faca = U("F12"), .QtdeTot = 30});
-        banco->Sistema();
-        dono = std::make_unique<QWidget>();
-        dono->resize(400, 300);
-        QVERIFY(MostrarAtiva(dono.get()));
-        visao.dono = dono.get();
-        est = std::make_unique<TEstacao>(visao, &tocador);
-        visao.estacao = est.get();
-        est->Criar();
-        est->Mostrar();
-        est->SelecionarSetor(U("01"));
-        est->SelecionarFuncionario(U("001"));
-    }
+    void initTestCase() { IniciarBloqueioFirebird(); }
     void cleanup()
     {
         delete visao.pf.data();
@@ -109,7 +71,9 @@ private Q_SLOTS:
     // Scan, the same scan again, then "Fechar".
     void LeituraEReleituraNoPainel()
     {
-        const QString codigo = U("28") + QStringLiteral("%1").arg(ficha, 10, 10, QLatin1Char('0'));
+        Preparar();
+        if (QTest::currentTestFailed()) return;
+        const QString codigo = Codigo(ficha);
         struct {
             QString titulo, setor, funcionario;
             bool faixaAoAbrir = true;
@@ -121,7 +85,7 @@ private Q_SLOTS:
             bool faixaVisivel = false;
             QString qtdeDepoisDaSegunda;
         } v;
-        AoAbrir([&](QWidget* janela) {
+        AoAbrirModal([&](QWidget* janela) {
             TPfFichaCorte* pf = visao.pf;
             v.titulo = janela->windowTitle();
             v.setor = pf->edDescSetorFC->text();
@@ -142,6 +106,7 @@ private Q_SLOTS:
             v.faixaVisivel = pf->pnMsgFichaCorte->isVisible();
             v.corFaixa = pf->lbMsgFichaCorte->grab().toImage().pixelColor(3, 3);
             v.qtdeDepoisDaSegunda = pf->edQtdeFC->text();
+            janela->grab().save("/tmp/fc_panel.png");
             QTest::mouseClick(pf->KSButton1, Qt::LeftButton);
         });
         est->AbrirFichaCorte();
@@ -178,7 +143,7 @@ private Q_SLOTS:
 
         // Opened again: the strip of the last refusal is hidden.
         bool faixaAoReabrir = true;
-        AoAbrir([&](QWidget*) {
+        AoAbrirModal([&](QWidget*) {
             faixaAoReabrir = visao.pf->pnMsgFichaCorte->isVisible();
             visao.pf->KSButton1Click();
         });
@@ -186,7 +151,67 @@ private Q_SLOTS:
         QVERIFY(!faixaAoReabrir);
     }
 
+    // F5 on the posting screen: the panel, then the screen's date field, cut-sheet tab and counters.
+    void F5NaTela()
+    {
+        TPostoTeste p;
+        p.Fabrica();
+        p.Param("SETOR_BX_FICHA_CORTE", U("01"));
+        const int id = FichaCorte(*p.banco, p.F());
+        TfrmQuilar& tela = p.Abrir();
+        tela.Estacao().SelecionarSetor(U("01"));
+        tela.Estacao().SelecionarFuncionario(U("001"));
+        const int aba = tela.pgDadosQuilar->indexOf(tela.tsDetFichaCorte);
+        QVERIFY(!tela.pgDadosQuilar->isTabVisible(aba)); // EXIBIR_PAG_DET_FICHA_CORTE is off
+
+        QString setor;
+        AoAbrirModal([&](QWidget*) {
+            TPfFichaCorte* pf = tela.pfFichaCorte;
+            setor = pf->edDescSetorFC->text();
+            pf->edCodBarrasFC->setFocus();
+            Digitar(pf->edCodBarrasFC, Codigo(id));
+            QTest::mouseClick(pf->KSButton1, Qt::LeftButton);
+        });
+        tela.edCodBar->setFocus();
+        QTest::keyClick(tela.edCodBar, Qt::Key_F5);
+        ProcessarEventos();
+
+        QCOMPARE(setor, U("CORTE"));
+        QCOMPARE(p.banco->Contar(U("FICHA_CORTE_ATU_SETOR"), U("ID_FICHA_CORTE_FS = :ID"), {id}), 1);
+        const QDateTime saida = p.banco->Valor(U("select DATA_SAIDA_FS from FICHA_CORTE_ATU_SETOR")).toDateTime();
+        QCOMPARE(tela.deDataBaixa->text(), saida.toString(U("dd/MM/yyyy hh:mm")));
+        QVERIFY(tela.pgDadosQuilar->isTabVisible(aba));
+        QCOMPARE(tela.pnTotalDiaFichaCorte->text(), U("Total Dia: 30"));
+        QCOMPARE(tela.dbgDetalheFichaCorte->model()->rowCount(), 1);
+        QVERIFY(!tela.pnErro->isVisible());
+        QVERIFY(p.tocador.tons.isEmpty());
+        QCOMPARE(p.Postagens(), 0);
+    }
+
 private:
+    // A station on a bare owner window, sector 01 and employee 001 selected.
+    void Preparar()
+    {
+        banco = std::make_unique<TBancoTeste>();
+        f = std::make_unique<TProducaoFixture>(*banco);
+        f->Funcionario(U("001"), U("JOAO"));
+        f->Setor({.Cod = U("01"), .Nome = U("CORTE"), .Ordem = 1});
+        f->Param(U("PRODUCAO_ESTOQUE"), U("FILIAL_ESTOQUE"), U("1"));
+        f->Param(U("QUILAR"), U("SETOR_BX_FICHA_CORTE"), U("01"));
+        ficha = FichaCorte(*banco, *f);
+        banco->Sistema();
+        dono = std::make_unique<QWidget>();
+        dono->resize(400, 300);
+        QVERIFY(MostrarAtiva(dono.get()));
+        visao.dono = dono.get();
+        est = std::make_unique<TEstacao>(visao, &tocador);
+        visao.estacao = est.get();
+        est->Criar();
+        est->Mostrar();
+        est->SelecionarSetor(U("01"));
+        est->SelecionarFuncionario(U("001"));
+    }
+
     std::unique_ptr<TBancoTeste> banco;
     std::unique_ptr<TProducaoFixture> f;
     TMensagensTeste msg;

@@ -109,6 +109,29 @@ private Q_SLOTS:
         QCOMPARE(msg.m.itens[0].icone, TIconeMensagem::Erro);
         QDir(dir).removeRecursively();
     }
+    void servidorDeDescobertaFalhaETerminaComZero()
+    {
+        const QString dir = QDir::temp().filePath("quilar-gui-host");
+        QDir().mkpath(dir);
+        const QString ini = dir + "/Parametros.ini";
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Banco]\nBanco=DevartFireBird\n[ORVANSERVER]\nHOST=servidor:8080\n");
+        f.close();
+        TSistema::DefinirArquivoIni(ini);
+        TSistema::DefinirDiretorioExecutavel(dir);
+        TMensagensTeste msg;
+        int codigo = -1;
+        auto frame = CriarFramePrincipal(&codigo);
+        TSistema::DefinirArquivoIni({});
+        TSistema::DefinirDiretorioExecutavel({});
+        QVERIFY(!frame);
+        QCOMPARE(codigo, 0);
+        QCOMPARE(msg.m.itens.size(), 1);
+        QCOMPARE(msg.m.itens[0].titulo, QString("Falha ao conectar."));
+        QVERIFY(msg.m.itens[0].texto.contains("servidor:8080"));
+        QDir(dir).removeRecursively();
+    }
 
     void demonstracaoMostraJanelaEMarcador()
     {
