@@ -134,7 +134,8 @@ TPfFichaCorte::TPfFichaCorte(QWidget* owner, TEstacao& estacao) : TKSPanelForm(o
     OnShow = [this](QObject*) { pfFichaCorteShow(); };
 }
 
-TPfFichaCorte::~TPfFichaCorte() = default;
+// The base class frees the panel and its controls; by then this filter must be gone.
+TPfFichaCorte::~TPfFichaCorte() { edCodBarrasFC->removeEventFilter(this); }
 
 void TPfFichaCorte::Mostrar(const QString& nomeSetor, const QString& nomeFuncionario)
 {

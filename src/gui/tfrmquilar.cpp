@@ -1,6 +1,7 @@
 #include "tfrmquilar.h"
 
 #include "guiutil.h"
+#include "pffichacorte.h"
 #include "station/paineis.h"
 #include "station/testacao.h"
 #include "station/ttocadoralsa.h"
@@ -133,8 +134,6 @@ TfrmQuilar::TfrmQuilar(QWidget* owner, const QString& caminhoTela, ITocadorTom* 
 {
     setObjectName(QStringLiteral("frmQuilar"));
     setWindowTitle(QStringLiteral("Quilar"));
-    setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
     if (!tocador) {
         m_tocadorProprio = TTocadorAlsa::CriarPadrao();
         tocador = m_tocadorProprio.get();
@@ -149,7 +148,8 @@ TfrmQuilar::TfrmQuilar(QWidget* owner, const QString& caminhoTela, ITocadorTom* 
 
 TfrmQuilar::~TfrmQuilar()
 {
-    // The station's panels feed the grids: the grids let go first.
+    // What refers to the station goes before it: the cut-sheet panel, and the grids its panels feed.
+    delete pfFichaCorte.data();
     for (TGradePainel* g : findChildren<TGradePainel*>()) g->DefinirModelo(nullptr);
     m_estacao.reset();
 }
@@ -420,7 +420,8 @@ QWidget* TfrmQuilar::CriarPaginas()
     tsGeral->setObjectName(QStringLiteral("tsGeral"));
     auto* vg = new QVBoxLayout(tsGeral);
     vg->setContentsMargins(4, 4, 4, 4);
-    // Sector totals over the ticket's postings, the conveyor beside both; pending below.
+    // Sector totals with the conveyor at the right edge; below, the ticket's postings beside the
+    // pending pairs per program.
     auto* divisor = new QSplitter(Qt::Vertical, tsGeral);
     divisor->setObjectName(QStringLiteral("spGeral"));
     divisor->setChildrenCollapsible(false);
@@ -428,24 +429,12 @@ QWidget* TfrmQuilar::CriarPaginas()
     auto* topo = new QWidget(divisor);
     auto* ht = new QHBoxLayout(topo);
     ht->setContentsMargins(0, 0, 0, 0);
-    auto* esquerda = new QSplitter(Qt::Vertical, topo);
-    esquerda->setObjectName(QStringLiteral("spSetores"));
-    esquerda->setChildrenCollapsible(false);
-    auto* gbSetores = Grupo(QStringLiteral("Qtde pares atualizada por Setor"), esquerda, "gbSetores");
+    auto* gbSetores = Grupo(QStringLiteral("Qtde pares atualizada por Setor"), topo, "gbSetores");
     auto* vs = new QVBoxLayout(gbSetores);
     vs->setContentsMargins(4, 4, 4, 4);
     dbgSetores = Grade(gbSetores, "dbgSetores");
     vs->addWidget(dbgSetores);
-    esquerda->addWidget(gbSetores);
-    auto* gbAtualizados = Grupo(QStringLiteral("Setores atualizados"), esquerda, "gbSetoresAtualizados");
-    auto* va = new QVBoxLayout(gbAtualizados);
-    va->setContentsMargins(4, 4, 4, 4);
-    dbgSetoresAtualizados = Grade(gbAtualizados, "dbgSetoresAtualizados");
-    va->addWidget(dbgSetoresAtualizados);
-    esquerda->addWidget(gbAtualizados);
-    esquerda->setStretchFactor(0, 3);
-    esquerda->setStretchFactor(1, 1);
-    ht->addWidget(esquerda, 1);
+    ht->addWidget(gbSetores, 1);
     gbEsteira = Grupo(QStringLiteral("Qtde pares atualizada por Setor e Esteira"), topo, "gbEsteira");
     auto* vest = new QVBoxLayout(gbEsteira);
     vest->setContentsMargins(4, 4, 4, 4);
@@ -458,7 +447,17 @@ QWidget* TfrmQuilar::CriarPaginas()
     ht->addWidget(gbEsteira);
     divisor->addWidget(topo);
 
-    auto* gbPendentes = Grupo(QStringLiteral("Qtde Pendente por Programação"), divisor, "gbPendentes");
+    auto* baixo = new QSplitter(Qt::Horizontal, divisor);
+    baixo->setObjectName(QStringLiteral("spGeralBaixo"));
+    baixo->setChildrenCollapsible(false);
+    auto* gbAtualizados = Grupo(QStringLiteral("Setores atualizados"), baixo, "gbSetoresAtualizados");
+    auto* va = new QVBoxLayout(gbAtualizados);
+    va->setContentsMargins(4, 4, 4, 4);
+    dbgSetoresAtualizados = Grade(gbAtualizados, "dbgSetoresAtualizados");
+    va->addWidget(dbgSetoresAtualizados);
+    baixo->addWidget(gbAtualizados);
+
+    auto* gbPendentes = Grupo(QStringLiteral("Qtde Pendente por Programação"), baixo, "gbPendentes");
     auto* vp = new QVBoxLayout(gbPendentes);
     vp->setContentsMargins(4, 4, 4, 4);
     auto* hp = new QHBoxLayout;
@@ -474,9 +473,14 @@ QWidget* TfrmQuilar::CriarPaginas()
     vp->addLayout(hp);
     dbgPendentes = Grade(gbPendentes, "dbgPendentes");
     vp->addWidget(dbgPendentes);
-    divisor->addWidget(gbPendentes);
+    baixo->addWidget(gbPendentes);
+    baixo->setStretchFactor(0, 3);
+    baixo->setStretchFactor(1, 5);
+    baixo->setSizes({3800, 6200});
+    divisor->addWidget(baixo);
     divisor->setStretchFactor(0, 3);
     divisor->setStretchFactor(1, 2);
+    divisor->setSizes({3000, 2000});
     vg->addWidget(divisor);
     pgDadosQuilar->addTab(tsGeral, QStringLiteral("Geral"));
 
@@ -561,6 +565,8 @@ void TfrmQuilar::CriarPaineisPopup()
     deDataProducao->setSpecialValueText(QStringLiteral(" "));
     deDataProducao->setDate(deDataProducao->minimumDate());
     deDataProducao->calendarWidget()->installEventFilter(this);
+    deDataProducao->installEventFilter(this);
+    deDataProducao->setMinimumWidth(deDataProducao->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 40);
     mkHoraProducao = new QLineEdit(pd);
     mkHoraProducao->setObjectName(QStringLiteral("mkHoraProducao"));
     mkHoraProducao->setInputMask(QStringLiteral("09:99; "));

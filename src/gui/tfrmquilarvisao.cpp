@@ -58,7 +58,7 @@ void TfrmQuilar::ExibirMensagem(const QString& texto, TTipoMensagem tipo)
 void TfrmQuilar::AjustarFonteMensagem()
 {
     // 40-pixel text; a message too long for the strip shrinks until it fits.
-    const int largura = (pnErro->width() > 50 ? pnErro->width() : width()) - 2 * lbErro->margin() - 8;
+    const int largura = (pnErro->isVisible() ? pnErro->width() : width()) - 2 * lbErro->margin() - 8;
     const int altura = pnErro->maximumHeight() - 2 * lbErro->margin() - 4;
     QFont f = lbErro->font();
     int px = 40;
@@ -303,6 +303,17 @@ bool TfrmQuilar::eventFilter(QObject* o, QEvent* e)
         break;
     case QEvent::ContextMenu:
         if (o == edCodBar && !edCodBar->LeitorCodBarras() && m_estacao->Config().BAIXA_POR_CRACHA) return true;
+        break;
+    case QEvent::KeyPress:
+        // Typing into the empty date editor starts from today's date, day first.
+        if (o == deDataProducao && deDataProducao->date() == deDataProducao->minimumDate()) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            const bool digito = !k->text().isEmpty() && k->text().at(0).isDigit();
+            if (digito || k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
+                deDataProducao->setDate(QDate::currentDate());
+                deDataProducao->setSelectedSection(QDateTimeEdit::DaySection);
+            }
+        }
         break;
     case QEvent::Show:
         // The calendar of an empty date editor opens on today.

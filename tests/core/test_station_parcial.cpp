@@ -85,7 +85,10 @@ protected:
         est().EnterSubFicha();
     }
     // The panel types these quantities and presses "Gravar".
-    void Gravar(const Grade& qtdes = {}) { visao.digitacoesParcial.append({QList<QPair<QString, QVariant>>(qtdes.begin(), qtdes.end()), true}); }
+    void Gravar(const Grade& qtdes = {})
+    {
+        visao.digitacoesParcial.append({QList<QPair<QString, QVariant>>(qtdes.begin(), qtdes.end()), true});
+    }
     void Empresa(const QString& codigo)
     {
         m_est.reset();

@@ -106,7 +106,6 @@ private Q_SLOTS:
             v.faixaVisivel = pf->pnMsgFichaCorte->isVisible();
             v.corFaixa = pf->lbMsgFichaCorte->grab().toImage().pixelColor(3, 3);
             v.qtdeDepoisDaSegunda = pf->edQtdeFC->text();
-            janela->grab().save("/tmp/fc_panel.png");
             QTest::mouseClick(pf->KSButton1, Qt::LeftButton);
         });
         est->AbrirFichaCorte();

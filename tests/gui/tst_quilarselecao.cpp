@@ -319,6 +319,7 @@ private Q_SLOTS:
 
         QStringList erros;
         bool abertoAposErros = false;
+        QDate dataDigitada;
         AoAbrirModal([&](QWidget* w) {
             QCOMPARE(w->windowTitle(), U("Definir Data Baixa na Produção"));
             auto ok = [&] {
@@ -327,7 +328,10 @@ private Q_SLOTS:
                 if (!p.msg.m.itens.isEmpty()) erros << p.msg.m.itens.last().texto;
             };
             ok(); // nothing filled
-            t.deDataProducao->setDate(QDate(2024, 3, 5));
+            // Typed into the empty editor, day, month and year.
+            t.deDataProducao->setFocus();
+            QTest::keyClicks(t.deDataProducao, U("05032024"));
+            dataDigitada = t.deDataProducao->date();
             ok(); // no hour
             t.mkHoraProducao->setFocus();
             QTest::keyClicks(t.mkHoraProducao, U("2500"));
@@ -343,6 +347,7 @@ private Q_SLOTS:
         QCOMPARE(erros, (QStringList{U("O campo Data deve ser preenchido!"), U("O campo Hora deve ser preenchido!"),
                                      U("Campo de Data e Hora inválido, verifique os dados e tente novamente.")}));
         QVERIFY(abertoAposErros);
+        QCOMPARE(dataDigitada, QDate(2024, 3, 5));
         QVERIFY(!t.pfDefinirData->Form()->isVisible());
         QVERIFY(!t.pnBlBaixa->isHidden());
         QCOMPARE(t.deDataBaixaManual->text(), U("05/03/2024 07:30"));

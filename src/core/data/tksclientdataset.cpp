@@ -1,5 +1,7 @@
 #include "tksclientdataset.h"
 
+#include "data/valorcampo.h"
+
 #include "system/erros.h"
 #include "system/tconexao.h"
 
@@ -548,26 +550,9 @@ QVariant TKSClientDataSet::ValorNaLinha(int linha, int campo) const
     return v[linha]->v[campo];
 }
 
-QString TKSClientDataSet::AsString(const QString& nome) const
-{
-    const QVariant v = Valor(nome);
-    if (v.isNull()) return {};
-    if (v.userType() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    if (v.userType() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return v.toString();
-}
+QString TKSClientDataSet::AsString(const QString& nome) const { return valorcampo::Texto(Valor(nome)); }
 
-int TKSClientDataSet::AsInteger(const QString& nome) const
-{
-    const QVariant v = Valor(nome);
-    if (v.isNull()) return 0;
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    if (ok) return i;
-    const double d = v.toDouble(&ok);
-    if (ok) return static_cast<int>(d);
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
-}
+int TKSClientDataSet::AsInteger(const QString& nome) const { return valorcampo::Inteiro(Valor(nome)); }
 
 double TKSClientDataSet::AsFloat(const QString& nome) const
 {

@@ -1,5 +1,6 @@
 #include "tsqlquery.h"
 
+#include "data/valorcampo.h"
 #include "system/erros.h"
 #include "system/tconexao.h"
 
@@ -145,15 +146,7 @@ void TSQLQuery::Open()
         throw EDatabaseError(msg);
     }
     m_ehSelect = q.isSelect();
-    const QSqlRecord rec = q.record();
-    m_campos.clear();
-    for (int i = 0; i < rec.count(); ++i) m_campos.append(rec.fieldName(i).toUpper());
-    const int nc = m_campos.size();
-    while (q.next()) {
-        QVector<QVariant> linha(nc);
-        for (int i = 0; i < nc; ++i) linha[i] = q.value(i);
-        m_linhas.append(std::move(linha));
-    }
+    LerLinhas(q, true);
     // Outside an explicit transaction the handle would keep its snapshot transaction open (and the
     // server's garbage collection waiting) until the next run: let it go now, it is re-prepared anyway.
     if (!m_conexao->EmTransacao()) InvalidarPreparo();
@@ -176,21 +169,27 @@ int TSQLQuery::ExecSQL()
     // A procedure call with outputs returns one row; keep it readable.
     // The driver flags every procedure call as a select; only one with outputs has a row to fetch.
     if (q.isSelect() && q.record().count() > 0) {
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i) m_campos.append(rec.fieldName(i).toUpper());
         // A procedure call or a RETURNING clause yields a single row, which the driver would repeat forever.
         const QString inicio = m_textoPreparado.trimmed().left(6).toUpper();
-        const bool variasLinhas = inicio.startsWith(QLatin1String("SELECT")) || inicio.startsWith(QLatin1String("WITH"));
-        while ((variasLinhas || m_linhas.isEmpty()) && q.next()) {
-            QVector<QVariant> linha(rec.count());
-            for (int i = 0; i < rec.count(); ++i) linha[i] = q.value(i);
-            m_linhas.append(std::move(linha));
-        }
+        LerLinhas(q, inicio.startsWith(QLatin1String("SELECT")) || inicio.startsWith(QLatin1String("WITH")));
     }
     q.finish();
     // Outside an explicit transaction the driver commits a procedure call only when its handle goes.
     if (m_ehSelect && !m_conexao->EmTransacao()) InvalidarPreparo();
     return m_afetadas;
+}
+
+void TSQLQuery::LerLinhas(QSqlQuery& q, bool variasLinhas)
+{
+    const QSqlRecord rec = q.record();
+    m_campos.clear();
+    for (int i = 0; i < rec.count(); ++i) m_campos.append(rec.fieldName(i).toUpper());
+    const int nc = m_campos.size();
+    while ((variasLinhas || m_linhas.isEmpty()) && q.next()) {
+        QVector<QVariant> linha(nc);
+        for (int i = 0; i < nc; ++i) linha[i] = q.value(i);
+        m_linhas.append(std::move(linha));
+    }
 }
 
 void TSQLQuery::Close()
@@ -222,37 +221,7 @@ QVariant TSQLQuery::Campo(const QString& nome) const
     return Campo(i);
 }
 
-QString TSQLQuery::AsString(const QString& nome) const
-{
-    const QVariant v = Campo(nome);
-    if (v.isNull()) return {};
-    if (v.type() == QVariant::DateTime) return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    if (v.type() == QVariant::Date) return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return v.toString();
-}
-
-int TSQLQuery::AsInteger(const QString& nome) const
-{
-    const QVariant v = Campo(nome);
-    if (v.isNull()) return 0;
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    if (ok) return i;
-    const double d = v.toDouble(&ok);
-    if (ok) return static_cast<int>(d);
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
-}
-
-double TSQLQuery::AsFloat(const QString& nome) const
-{
-    const QVariant v = Campo(nome);
-    return v.isNull() ? 0.0 : v.toDouble();
-}
-
-QDateTime TSQLQuery::AsDateTime(const QString& nome) const
-{
-    const QVariant v = Campo(nome);
-    if (v.isNull()) return {};
-    if (v.type() == QVariant::Date) return QDateTime(v.toDate(), QTime(0, 0));
-    return v.toDateTime();
-}
+QString TSQLQuery::AsString(const QString& nome) const { return valorcampo::Texto(Campo(nome)); }
+int TSQLQuery::AsInteger(const QString& nome) const { return valorcampo::Inteiro(Campo(nome)); }
+double TSQLQuery::AsFloat(const QString& nome) const { return valorcampo::Real(Campo(nome)); }
+QDateTime TSQLQuery::AsDateTime(const QString& nome) const { return valorcampo::DataHora(Campo(nome)); }

@@ -87,6 +87,7 @@ protected:
 private:
     QSqlQuery& Preparar();
     void Vincular(QSqlQuery& q);
+    void LerLinhas(QSqlQuery& q, bool variasLinhas);
 
     TConexao* m_conexao = nullptr;
     QStringList m_sql;

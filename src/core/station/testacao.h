@@ -103,8 +103,9 @@ public:
     void NotificarEtiquetaUnitaria(qint32 codCxColet);
     void NotificarPortaSetor(const QString& prog, const QString& ficha, int porta);
 
-    // --- reading kinds posted by paths still to come: recognised and handed here; each refuses
-    // with a red message for now and writes nothing.
+    // --- the other reading kinds: collective box, sub-product id, per-sector operation sheet and,
+    // in moulding-line mode, the raw-material sub-sheet id in the code field. Like AtualizarFicha,
+    // each reading is one transaction and the screen hears of it only after the commit.
     void AtualizarTalao(const QString& codigo);
     void AtualizarSubProd(const QString& codigo);
     void AtualizarFichaOperacao(const QString& codigo);
