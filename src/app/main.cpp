@@ -39,6 +39,8 @@ int main(int argc, char** argv)
     if (demonstracao) ArrumarDemonstracao(frame.get());
     const int r = app.exec();
     frame.reset();
+    // The connections must go before Qt SQL's own globals do at process exit.
+    TSistema::Liberar();
     DefinirMensagens(nullptr);
     return r;
 }

@@ -1,6 +1,7 @@
 #include "tfrmquilar.h"
 
 #include "guiutil.h"
+#include "pfbxparcial.h"
 #include "pffichacorte.h"
 #include "station/paineis.h"
 #include "station/testacao.h"
@@ -150,6 +151,7 @@ TfrmQuilar::~TfrmQuilar()
 {
     // What refers to the station goes before it: the cut-sheet panel, and the grids its panels feed.
     delete pfFichaCorte.data();
+    delete pfBxParcial.data();
     for (TGradePainel* g : findChildren<TGradePainel*>()) g->DefinirModelo(nullptr);
     m_estacao.reset();
 }

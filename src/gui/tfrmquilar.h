@@ -27,6 +27,7 @@ class TKSButton;
 class TKSDesignPanel;
 class TKSEdit;
 class TKSPanelForm;
+class TPfBxParcial;
 class TPfFichaCorte;
 
 class TfrmQuilar : public TfMdiChild, public IVisaoEstacao {
@@ -74,6 +75,7 @@ public:
     int EscolherOperacaoSetor(const QVector<TCodigoDescricao>& opcoes) override;
     int EscolherTipoQuilar(const QVector<TCodigoDescricao>& tipos) override;
     bool EditarParametrosLeitura(TParametrosLeitura& valores) override;
+    bool MostrarBaixaParcial(TBaixaParcial& baixa) override;
     void MostrarPainelFichaCorte(const QString& nomeSetor, const QString& nomeFuncionario) override;
     void ExibirPaginaFichaCorte() override;
 
@@ -127,7 +129,8 @@ public:
     QLineEdit* mkHoraProducao;
     TKSButton *Button1, *Button2, *Button3;
     QTableView *dbgOperacaoSetor, *dbgTipoQuilar;
-    // The cut-sheet panel (F5), created on first use.
+    // The partial-posting and cut-sheet (F5) panels, created on first use.
+    QPointer<TPfBxParcial> pfBxParcial;
     QPointer<TPfFichaCorte> pfFichaCorte;
 
 protected:

@@ -3,13 +3,16 @@
 #include "fquilarselecfunc.h"
 #include "fquilarselecsetor.h"
 #include "guiutil.h"
+#include "pfbxparcial.h"
 #include "pffichacorte.h"
 #include "station/paineis.h"
 #include "station/testacao.h"
 #include "system/erros.h"
 #include "system/mensagens.h"
 #include "tfrmquilar.h"
+#include "tfrmmanutencaooperacoesprod.h"
 #include "tfrmquilarfoto.h"
+#include "tksbutton.h"
 #include "tksedit.h"
 #include "tkspanelform.h"
 
@@ -218,6 +221,12 @@ bool TfrmQuilar::EditarParametrosLeitura(TParametrosLeitura& valores)
     return true;
 }
 
+bool TfrmQuilar::MostrarBaixaParcial(TBaixaParcial& baixa)
+{
+    if (!pfBxParcial) pfBxParcial = new TPfBxParcial(this);
+    return pfBxParcial->Mostrar(baixa);
+}
+
 void TfrmQuilar::MostrarPainelFichaCorte(const QString& nomeSetor, const QString& nomeFuncionario)
 {
     if (!pfFichaCorte) pfFichaCorte = new TPfFichaCorte(this, *m_estacao);
@@ -355,8 +364,9 @@ void TfrmQuilar::btParamClick()
 
 void TfrmQuilar::btnManOperClick()
 {
-    // The operations maintenance window comes with the moulding-line postings.
-    Executar([this] { m_estacao->MostrarErro(TEstacao::MensagemNaoDisponivel()); });
+    Executar([this] {
+        TfrmManutencaoOperacoesProd::Abrir(this, CaminhoTela + QStringLiteral(" > ") + btnManOper->text());
+    });
 }
 
 void TfrmQuilar::btnDefinirBaixaProducaoClick() { pfDefinirData->ShowModal(); }

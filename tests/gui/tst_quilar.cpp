@@ -1,7 +1,9 @@
 // The posting screen driven as an operator drives it: codes typed into edCodBar and Enter, the
 // manual fields, the message strip with its colours and tones, the panels and the settings that
 // shape the screen.
+#include "pfbxparcial.h"
 #include "station/paineis.h"
+#include "tfrmmanutencaooperacoesprod.h"
 #include "tfrmprinc.h"
 #include "tfrmquilarfoto.h"
 #include "tfrmquilargrade.h"
@@ -299,6 +301,47 @@ private Q_SLOTS:
         QVERIFY(t.sbPrinc->isHidden());
     }
 
+    // With partial posting the reading opens the size-grid panel; "Gravar" posts what it holds.
+    void baixaParcialPelaTela()
+    {
+        TPostoTeste p;
+        p.Ini("SETOR_PADRAO", U("01"));
+        p.Ini("FUNCIONARIO_PADRAO", U("001"));
+        p.Fabrica();
+        p.Param("BAIXA_PARCIAL", U("S"));
+        TfrmQuilar& t = p.Abrir();
+        QString prog, produto;
+        AoAbrirModal([&](QWidget*) {
+            prog = t.pfBxParcial->edProgBxParcial->text();
+            produto = t.pfBxParcial->edProdBxParcial->text();
+            QTest::mouseClick(t.pfBxParcial->btGravarBxParcial, Qt::LeftButton);
+        });
+        p.Ler(U("100000100010000"));
+        QCOMPARE(prog, U("000001"));
+        QCOMPARE(produto, U("P1 TENIS"));
+        QCOMPARE(t.lbErro->text(), U("Ficha Atualizada."));
+        QCOMPARE(p.Postagem(U("QTDE_PS")).value(0).toDouble(), 100.0);
+        QVERIFY(!t.pfBxParcial->Form()->isVisible());
+    }
+
+    // "Manutenção Operações" (moulding-line mode) opens the operations window modally, on the
+    // screen's path.
+    void manutencaoOperacoes()
+    {
+        TPostoTeste p;
+        p.Fabrica();
+        p.F().Param(U("EFICIENCIA_PRODUCAO"), U("TIPO"), U("INJETORA"));
+        TfrmQuilar& t = p.Abrir();
+        QString caminho;
+        AoAbrirModal([&](QWidget* w) {
+            if (auto* f = qobject_cast<TfrmManutencaoOperacoesProd*>(w)) caminho = f->CaminhoTela;
+            w->close();
+        });
+        QTest::mouseClick(t.btnManOper, Qt::LeftButton);
+        ProcessarEventos();
+        QCOMPARE(caminho, U("Quilar.exe > Manutenção Operações"));
+    }
+
     // ---------------------------------------------------------------------------------------------
     // panels
 
@@ -320,6 +363,24 @@ private Q_SLOTS:
         QCOMPARE(t.dbgDetalheSetor->model()->rowCount(), 1);
         QCOMPARE(t.pnTotalDia->text(), U("Total Dia: 100"));
         QVERIFY(p.msg.m.itens.isEmpty());
+    }
+
+    // The program field of the pending panel: Enter adds the program, padded, and empties the field.
+    void programaDoPendente()
+    {
+        TPostoTeste p;
+        p.Fabrica();
+        TfrmQuilar& t = p.Abrir();
+        QCOMPARE(t.dbgPendentes->model()->rowCount(), 0);
+        t.pgDadosQuilar->setCurrentWidget(t.tsGeral);
+        t.edProgPendente->setFocus();
+        QTest::keyClicks(t.edProgPendente, U("1"));
+        QTest::keyClick(t.edProgPendente, Qt::Key_Return);
+        QCOMPARE(t.dbgPendentes->model()->rowCount(), 1);
+        QCOMPARE(t.dbgPendentes->Modelo()->Texto(0, U("PROG")), U("000001"));
+        QCOMPARE(t.dbgPendentes->Modelo()->Texto(0, U("QTPARES")), U("100"));
+        QVERIFY(t.edProgPendente->text().isEmpty());
+        QCOMPARE(p.Postagens(), 0);
     }
 
     // The pending grid paints open pairs light red and finished sectors light green.
