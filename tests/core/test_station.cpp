@@ -549,9 +549,10 @@ TEST_F(EstacaoTest, CodigosLidosPelaEstacao)
     EXPECT_TRUE(visao.codBar.isEmpty());
     EXPECT_TRUE(est().EhSubFicha);
 
-    // 9 digits: a sub-product, handed to its own path (not available yet)
+    // 9 digits: a sub-product id, handed to its own path (id 1234 does not exist)
     Ler(U("900001234"));
-    EXPECT_EQ(visao.UltimaMensagem(), TEstacao::MensagemNaoDisponivel());
+    EXPECT_TRUE(visao.UltimaFoiErro());
+    EXPECT_EQ(visao.UltimaMensagem(), U("Cód. Sub Prod. \"1234\" não localizado."));
     // a box read in sector 02 makes 02 current before anything else
     Ler(U("9123456702"));
     EXPECT_EQ(est().SetorAtual, U("02"));
