@@ -7,7 +7,7 @@ ROOT="$(cd "$(dirname "$0")" && pwd)"
 BUILD="${QUILAR_BUILD_DIR:-$ROOT/build}"
 # The multi-station path is proven against a real Firebird server on loopback.
 "$ROOT/tools/fbserver.sh" start
-export QUILAR_TEST_SERVER="127.0.0.1/$(cat "$BUILD/fbserver.port" 2>/dev/null || echo 3050)"
+if [[ -f "$BUILD/fbserver.port" ]]; then export QUILAR_TEST_SERVER="127.0.0.1/$(cat "$BUILD/fbserver.port")"; fi
 export FIREBIRD_LOCK="$BUILD/tests/fblock"
 mkdir -p "$FIREBIRD_LOCK"
 cd "$BUILD"

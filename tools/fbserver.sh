@@ -13,7 +13,18 @@ listening() { (exec 3<>/dev/tcp/127.0.0.1/$PORT) 2>/dev/null; }
 case "${1:-start}" in
 start)
   mkdir -p "$BUILD"
-  if listening; then echo "$PORT" > "$BUILD/fbserver.port"; exit 0; fi
+  if listening; then
+    # Someone else's server: use it only when it accepts the tests' credentials.
+    probe="/tmp/quilar-probe-$$.fdb"
+    if printf "CREATE DATABASE '127.0.0.1/%s:%s' USER 'SYSDBA' PASSWORD '%s';\nDROP DATABASE;\n" "$PORT" "$probe" "$PASSWORD" \
+        | isql-fb -q >/dev/null 2>&1; then
+      echo "$PORT" > "$BUILD/fbserver.port"
+    else
+      echo "fbserver: a server on $PORT refuses the test credentials; server tests will be skipped" >&2
+      rm -f "$BUILD/fbserver.port"
+    fi
+    exit 0
+  fi
   if [[ ! -x /usr/sbin/firebird || ! -f "$SECDB" ]]; then
     echo "fbserver: Firebird server not installed; server tests will be skipped" >&2
     rm -f "$BUILD/fbserver.port"; exit 0
