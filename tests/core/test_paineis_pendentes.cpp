@@ -150,4 +150,50 @@ TEST_F(PainelPendentes, ParametroLidoACadaAtualizacao)
     EXPECT_EQ(p->Pendentes().LocalizarProg("000100")->SETOR[2], 0);
 }
 
+TEST_F(PainelPendentes, ParesPorSetorReaproveitadosAcompanhamMudancasDeOutros)
+{
+    // A panel that already computed the program, and one that never did (same columns): after a
+    // change made elsewhere to what the pairs per sector come from, both show the same figures.
+    struct Caso {
+        const char* nome;
+        std::function<void(TProducaoFixture&, TBancoTeste&)> mudar;
+    } casos[] = {
+        {"quantidade de um tamanho",
+         [](TProducaoFixture&, TBancoTeste& b) {
+             b.Exec("update ITENSPVGRADE set QTPED_IT = 50 where PEDIDO_IT = '00000001' and ITEM_IT = '001'");
+         }},
+        {"item novo no programa",
+         [](TProducaoFixture& f, TBancoTeste&) { f.FichaComItem("000100", "0003", 10, "P1", "00000001", "003"); }},
+        {"setor tirado do produto",
+         [](TProducaoFixture&, TBancoTeste& b) {
+             b.Exec("delete from PRODUTO_SETOR where CODIGO_PRODUTO_PS = 'P1' and CODIGO_SETOR_PS = '02'");
+         }},
+        {"produto do item trocado",
+         [](TProducaoFixture&, TBancoTeste& b) {
+             b.Exec("update ITENSPV set PROD_IT = 'P2' where PEDIDO_IT = '00000001' and ITEM_IT = '001'");
+         }},
+        {"ordem dos setores",
+         [](TProducaoFixture&, TBancoTeste& b) { b.Exec("update SETOR set ORDEM_SE = 10 where COD_SE = '01'"); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TearDown();
+        SetUp();
+        Dados();
+        auto p = Carregado("S");
+        auto novo = Carregado("S");
+        p->AtualizarPendenteProg("000100");
+        p->AtualizarPendenteProg("000100"); // nothing changed: the same figures
+        const auto antes = p->Pendentes().LocalizarProg("000100")->SETOR;
+        EXPECT_EQ(Valores(*p->Pendentes().LocalizarProg("000100")), (QList<double>{70, 15, 0, 0}));
+
+        c.mudar(*f, *banco);
+        p->AtualizarPendenteProg("000100");
+        novo->AtualizarPendenteProg("000100");
+        const auto depois = p->Pendentes().LocalizarProg("000100")->SETOR;
+        EXPECT_NE(depois, antes);
+        EXPECT_EQ(depois, novo->Pendentes().LocalizarProg("000100")->SETOR);
+    }
+}
+
 } // namespace

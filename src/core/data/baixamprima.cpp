@@ -7,9 +7,14 @@
 #include "system/tconexao.h"
 #include "system/tsistema.h"
 
+#include <algorithm>
+
 namespace {
 
-const char* const kSqlDocto = R"(select * from SAIDAMP where FILIAL_SMP=:FIL and DOCTO_SMP=:DOC)";
+// The largest item of the document's lines: the only thing the next item number needs from them
+// (a document grows by one line per raw material at every sheet posting).
+const char* const kSqlDocto =
+    R"(select max(ITEM_SMP) as ITEM_SMP from SAIDAMP where FILIAL_SMP=:FIL and DOCTO_SMP=:DOC)";
 
 const char* const kSqlIns = R"(insert into SAIDAMP (FILIAL_SMP, DOCTO_SMP, ITEM_SMP, ORDEM_SMP, DATA_SMP, VRICM_SMP, CUSTO_SMP, PRECO_SMP, MPRIMA_SMP, COR_SMP, USUARIO_SMP, PROG_SMP, QTDE_SMP, TIPO_SMP, COMGRADE_SMP, ATUEST_SMP)
 values (:FILIAL_SMP, :DOCTO_SMP, :ITEM_SMP, :ORDEM_SMP, :DATA_SMP, :VRICM_SMP, :CUSTO_SMP, :PRECO_SMP, :MPRIMA_SMP, :COR_SMP, :USUARIO_SMP, :PROG_SMP, :QTDE_SMP, :TIPO_SMP, :COMGRADE_SMP, :ATUEST_SMP))";
@@ -98,8 +103,7 @@ int TBaixaMPrima::ProximoItem(int filial, const QString& docto)
     q.SetParam(QStringLiteral("FIL"), filial);
     q.SetParam(QStringLiteral("DOC"), Txt(docto));
     q.Open();
-    int maior = 0;
-    for (q.First(); !q.Eof(); q.Next()) maior = std::max(maior, q.AsInteger(QStringLiteral("ITEM_SMP")));
+    const int maior = std::max(0, q.AsInteger(QStringLiteral("ITEM_SMP"))); // no line yet: null, read as 0
     q.Close();
     return maior + 1;
 }

@@ -557,6 +557,12 @@ TRetorno TdmQuilar::ValidarAtualizacao(TDadosQuilar& dados)
     return r;
 }
 
+bool TdmQuilar::PostagensDaValidacao() const
+{
+    return m_conexao && m_sqlPostagens.Active() && m_validacaoPostagens == m_validacoes && m_conexao->EmTransacao()
+        && m_epocaPostagens == m_conexao->EpocaTransacao() && m_geracaoPostagens == m_conexao->Geracao();
+}
+
 QString TdmQuilar::SufixoFuncionario(const QString& nome) const
 {
     return nome.isEmpty() ? QString() : QStringLiteral(" Func: ") + nome;
@@ -565,6 +571,7 @@ QString TdmQuilar::SufixoFuncionario(const QString& nome) const
 TRetorno TdmQuilar::ValidarAtualizacao()
 {
     TDadosQuilar& d = DadosQuilar;
+    ++m_validacoes;
     AtualizarCadastros();
     TRetorno r;
     d.Qtde = 0;
@@ -1040,6 +1047,9 @@ bool TdmQuilar::ChecarJaAtualizada(TRetorno& r, const QString& grupo)
     if (d.BaixaPorSubFicha) ps.SetParam(QStringLiteral("SUBFICHA"), d.SubFicha);
     if (d.IdSubProd > 0) ps.SetParam(QStringLiteral("SUBPROD"), d.IdSubProd);
     ps.Open();
+    m_validacaoPostagens = m_validacoes;
+    m_epocaPostagens = m_conexao->EpocaTransacao();
+    m_geracaoPostagens = m_conexao->Geracao();
 
     const QString cSetor = QStringLiteral("SETOR_PS");
     const QString cFunc = QStringLiteral("FUNCIONAR_PS");

@@ -152,6 +152,8 @@ public:
     // --- result sets left open by the validation
     TSQLQuery& ItensFicha() { return m_sqlItensFicha; }       // order items of the sheet
     TSQLQuery& Postagens() { return m_sqlPostagens; }         // postings of the reading (all sectors)
+    // Whether Postagens() holds what the last validation loaded, in the transaction still running.
+    bool PostagensDaValidacao() const;
     TSQLQuery& OperacoesSetor() { return m_sqlOperacoesSetor; } // operations recorded per sector
     TSQLQuery& FichaCorte() { return m_sqlFichaCorte; }       // the cut sheet of an "FC" reading
 
@@ -205,4 +207,8 @@ private:
     TSQLQuery m_sqlLiberarItem, m_sqlSitItem, m_sqlAtuSitItem;
     TSQLQuery m_sqlTotaisFicha, m_sqlItensEstoque;
     TSQLQuery m_sqlExterno, m_sqlInserirRetorno;
+
+    // Which validation loaded Postagens(), and in which transaction period of which link.
+    quint64 m_validacoes = 0, m_validacaoPostagens = 0;
+    quint64 m_epocaPostagens = 0, m_geracaoPostagens = 0;
 };

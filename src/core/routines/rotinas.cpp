@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTextStream>
 #include <QVector>
 
 #include <cctype>
@@ -377,14 +376,23 @@ QString TextoValor(const QVariant& v)
 }
 
 // Failures to write are ignored: the dump is a support aid and must never disturb the caller.
+// The dump runs on the posting path: a file that already holds the text is left alone, any other
+// is overwritten in place (a synced replacement, or a truncate and rewrite, waits for the disk).
 void Gravar(const QString& arquivo, const QStringList& linhas)
 {
+    QByteArray texto;
+    for (const QString& l : linhas) texto += l.toUtf8() + '\n';
+    {
+        QFile f(arquivo);
+        if (f.open(QIODevice::ReadWrite | QIODevice::Text)) {
+            if (f.readAll() == texto) return;
+            if (f.seek(0) && f.write(texto) == texto.size() && f.resize(f.pos())) return;
+        }
+    }
+    // A file that cannot be changed in place (read-only in a writable folder) is replaced whole.
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return;
-    QTextStream out(&f);
-    out.setCodec("UTF-8");
-    for (const QString& l : linhas) out << l << '\n';
-    out.flush();
+    f.write(texto);
     f.commit();
 }
 
@@ -398,7 +406,12 @@ void SalvarSQL(TSQLQuery& q, const QString& nome)
 
     Gravar(base + QStringLiteral(".sql"), q.SQL());
 
-    q.ReescreverSQL(OtimizarSQL(q.SQL().join(QStringLiteral("\r\n"))));
+    // Rewritten only when the text changes: the statement then keeps its state.
+    const QString otimizada = OtimizarSQL(q.SQL().join(QStringLiteral("\r\n")));
+    QStringList novas = otimizada.isEmpty() ? QStringList() : otimizada.split(QLatin1Char('\n'));
+    for (QString& l : novas)
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    if (novas != q.SQL()) q.ReescreverSQL(otimizada);
 
     QStringList linhas = q.SQL();
     if (!q.Params().isEmpty()) {

@@ -58,9 +58,10 @@ void TPaineis::SomarPostagemSetorAgrupado(const QString& setor, double qtde)
 }
 
 void TPaineis::MostrarSetoresAtualizados(const QString& prog, const QString& ficha, const QString& setor,
-                                         int idSubProd, const QString& subFicha, bool ehSubFicha)
+                                         int idSubProd, const QString& subFicha, bool ehSubFicha,
+                                         const TSQLQuery* carregadas)
 {
-    m_atualizados->MostrarSetoresAtualizados(prog, ficha, setor, idSubProd, subFicha, ehSubFicha);
+    m_atualizados->MostrarSetoresAtualizados(prog, ficha, setor, idSubProd, subFicha, ehSubFicha, carregadas);
 }
 
 void TPaineis::PrepararEsteira() { m_esteira->PrepararEsteira(); }
@@ -77,9 +78,10 @@ void TPaineis::SomarHoraFichaCorte(const QString& horaTexto, double qtde)
 }
 
 void TPaineis::AdicionarDetalhe(const QString& horaTexto, const QString& prog, const QString& ficha,
-                                const QString& subFicha, const QString& funcionario, double qtde)
+                                const QString& subFicha, const QString& funcionario, double qtde,
+                                const TSQLQuery* itens)
 {
-    m_dia->AdicionarDetalhe(horaTexto, prog, ficha, subFicha, funcionario, qtde);
+    m_dia->AdicionarDetalhe(horaTexto, prog, ficha, subFicha, funcionario, qtde, itens);
 }
 
 void TPaineis::AdicionarDetalheFichaCorte(const QString& horaTexto, const QString& codBarra, double qtde,

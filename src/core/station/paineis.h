@@ -42,7 +42,8 @@ public:
     // The same for the sector and then, when it has one in the panel, its grouping sector.
     void SomarPostagemSetorAgrupado(const QString& setor, double qtde);
     void MostrarSetoresAtualizados(const QString& prog, const QString& ficha, const QString& setor,
-                                   int idSubProd, const QString& subFicha, bool ehSubFicha);
+                                   int idSubProd, const QString& subFicha, bool ehSubFicha,
+                                   const TSQLQuery* carregadas = nullptr);
 
     // --- conveyor
     void PrepararEsteira();
@@ -53,7 +54,8 @@ public:
     void SomarHoraSetor(const QString& horaTexto, double qtde);
     void SomarHoraFichaCorte(const QString& horaTexto, double qtde);
     void AdicionarDetalhe(const QString& horaTexto, const QString& prog, const QString& ficha,
-                          const QString& subFicha, const QString& funcionario, double qtde);
+                          const QString& subFicha, const QString& funcionario, double qtde,
+                          const TSQLQuery* itens = nullptr);
     void AdicionarDetalheFichaCorte(const QString& horaTexto, const QString& codBarra, double qtde,
                                     const QString& funcionario, const QString& cor, const QString& descCor,
                                     int mprima, const QString& descMPrima, const QString& faca,

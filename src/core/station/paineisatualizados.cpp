@@ -16,6 +16,13 @@ const QStringList& Colunas()
 
 enum { colNOME_SETOR, colDTENTRADA, colHORAENTRADA, colDTSAIDA, colHORASAIDA, colQTDE, colNOME_FUNC };
 
+const TParam* ParametroDe(const TSQLQuery& q, const QString& nome)
+{
+    for (const TParam& p : q.Params())
+        if (p.Name.compare(nome, Qt::CaseInsensitive) == 0) return &p;
+    return nullptr;
+}
+
 } // namespace
 
 TPainelSetoresAtualizados::TPainelSetoresAtualizados(const TAmbientePaineis& ambiente, const TPainelSetores& setores,
@@ -29,7 +36,8 @@ TPainelSetoresAtualizados::~TPainelSetoresAtualizados() = default;
 
 void TPainelSetoresAtualizados::MostrarSetoresAtualizados(const QString& prog, const QString& ficha,
                                                           const QString& setor, int idSubProd,
-                                                          const QString& subFicha, bool ehSubFicha)
+                                                          const QString& subFicha, bool ehSubFicha,
+                                                          const TSQLQuery* carregadas)
 {
     QStringList sql{QStringLiteral(R"(select PS.*, SE.SETOR_AGRUP_SE as SETOR_AGRUP)"),
                     QStringLiteral(R"(from PRODUCAO_SETOR PS)"),
@@ -46,10 +54,18 @@ void TPainelSetoresAtualizados::MostrarSetoresAtualizados(const QString& prog, c
     if (ehSubFicha) q.SetParam(QStringLiteral("SUBFICHA"), subFicha);
     if (!setor.isEmpty()) q.SetParam(QStringLiteral("SETOR"), setor);
     if (idSubProd > 0) q.SetParam(QStringLiteral("SUBPROD"), idSubProd);
-    q.Open();
+    auto mesmaConsulta = [&q](const TSQLQuery& c) {
+        if (!c.Active() || c.SQL() != q.SQL()) return false;
+        for (const TParam& p : q.Params())
+            if (const TParam* o = ParametroDe(c, p.Name); !o || o->Value != p.Value) return false;
+        return true;
+    };
+    const bool reaproveitar = carregadas && mesmaConsulta(*carregadas);
+    if (!reaproveitar) q.Open();
+    const TSQLQuery& origem = reaproveitar ? *carregadas : q;
     QStringList campos;
-    for (const QString& c : q.Campos()) campos << c.toUpper();
-    QVector<QVector<QVariant>> linhas = q.Linhas();
+    for (const QString& c : origem.Campos()) campos << c.toUpper();
+    QVector<QVector<QVariant>> linhas = origem.Linhas();
     q.Close();
 
     beginResetModel();

@@ -18,9 +18,12 @@ public:
     ~TPainelSetoresAtualizados() override;
 
     // Reloads with the postings of program and sheet; the sub-sheet filters when ehSubFicha, the
-    // sector when not empty, the sub-product id when above 0.
+    // sector when not empty, the sub-product id when above 0. `carregadas`: rows the caller read
+    // moments ago in the same transaction; taken instead of a reload when they come from this very
+    // statement with these very values.
     void MostrarSetoresAtualizados(const QString& prog, const QString& ficha, const QString& setor,
-                                   int idSubProd, const QString& subFicha, bool ehSubFicha);
+                                   int idSubProd, const QString& subFicha, bool ehSubFicha,
+                                   const TSQLQuery* carregadas = nullptr);
     // Puts a written row into the loaded ones without a reload: replaces the row with the same
     // ID_PS, else appends. Keys are column names (PROG_PS, QTDE_PS, …).
     void RegistrarLinha(const QVariantMap& campos);

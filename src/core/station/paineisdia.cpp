@@ -1,6 +1,7 @@
 #include "station/paineisdia.h"
 
 #include "data/tsqlquery.h"
+#include "data/valorcampo.h"
 
 #include <algorithm>
 
@@ -245,23 +246,37 @@ void TPainelDia::SomarHoraFichaCorte(const QString& horaTexto, double qtde)
     Q_EMIT TotaisAlterados();
 }
 
-TPainelDia::TProdutoFicha TPainelDia::ProdutoFicha(const QString& prog, const QString& ficha)
+TPainelDia::TProdutoFicha TPainelDia::ProdutoFicha(const QString& prog, const QString& ficha, const TSQLQuery* itens)
 {
     const QString chave = prog + QLatin1Char('/') + ficha;
     if (m_cacheItens) {
         auto it = m_cacheItens->constFind(chave);
         if (it != m_cacheItens->constEnd()) return *it;
     }
+    auto valor = [](const TSQLQuery& q, const QString& parametro) {
+        for (const TParam& p : q.Params())
+            if (p.Name.compare(parametro, Qt::CaseInsensitive) == 0) return p.Value;
+        return QVariant();
+    };
+    const bool daLeitura = itens && itens->Active() && itens->SQL() == m_sqlItens->SQL()
+        && valor(*itens, QStringLiteral("PROG")) == QVariant(prog) && valor(*itens, QStringLiteral("FICHA")) == QVariant(ficha);
     TSQLQuery& q = *m_sqlItens;
-    q.SetParam(QStringLiteral("PROG"), prog);
-    q.SetParam(QStringLiteral("FICHA"), ficha);
-    q.Open();
+    if (!daLeitura) {
+        q.SetParam(QStringLiteral("PROG"), prog);
+        q.SetParam(QStringLiteral("FICHA"), ficha);
+        q.Open();
+    }
+    const TSQLQuery& origem = daLeitura ? *itens : q;
     TProdutoFicha p;
-    if (!q.IsEmpty()) {
-        q.First();
-        p.PROD = q.AsString(QStringLiteral("PROD_IT"));
-        p.PADRON = q.AsString(QStringLiteral("PADRON_IT"));
-        p.DESC_PADRON = q.AsString(QStringLiteral("DESC_PAD"));
+    if (!origem.IsEmpty()) {
+        // The first row, read without moving the caller's cursor.
+        const QVector<QVariant>& l = origem.Linhas().first();
+        auto texto = [&](const char* campo) {
+            return valorcampo::Texto(l.value(origem.IndiceCampo(QLatin1String(campo))));
+        };
+        p.PROD = texto("PROD_IT");
+        p.PADRON = texto("PADRON_IT");
+        p.DESC_PADRON = texto("DESC_PAD");
     }
     q.Close();
     if (m_cacheItens) m_cacheItens->insert(chave, p);
@@ -269,9 +284,10 @@ TPainelDia::TProdutoFicha TPainelDia::ProdutoFicha(const QString& prog, const QS
 }
 
 void TPainelDia::AdicionarDetalhe(const QString& horaTexto, const QString& prog, const QString& ficha,
-                                  const QString& subFicha, const QString& funcionario, double qtde)
+                                  const QString& subFicha, const QString& funcionario, double qtde,
+                                  const TSQLQuery* itens)
 {
-    const TProdutoFicha p = ProdutoFicha(prog, ficha);
+    const TProdutoFicha p = ProdutoFicha(prog, ficha, itens);
     m_detalhe.Adicionar({{kHora, horaTexto},
                          {QStringLiteral("PROG"), prog},
                          {QStringLiteral("FICHA"), ficha},

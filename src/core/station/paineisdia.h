@@ -95,9 +95,12 @@ public:
     void AtualizarDiaSetor(const QString& setor);
     void SomarHoraSetor(const QString& horaTexto, double qtde);
     void SomarHoraFichaCorte(const QString& horaTexto, double qtde);
-    // Product columns come from the first order item of program and sheet.
+    // Product columns come from the first order item of program and sheet. `itens`: the order items
+    // the caller read for this reading; used instead of a new read when they come from the very
+    // statement of this look-up with the same program and sheet.
     void AdicionarDetalhe(const QString& horaTexto, const QString& prog, const QString& ficha,
-                          const QString& subFicha, const QString& funcionario, double qtde);
+                          const QString& subFicha, const QString& funcionario, double qtde,
+                          const TSQLQuery* itens = nullptr);
     void AdicionarDetalheFichaCorte(const QString& horaTexto, const QString& codBarra, double qtde,
                                     const QString& funcionario, const QString& cor, const QString& descCor,
                                     int mprima, const QString& descMPrima, const QString& faca,
@@ -127,7 +130,7 @@ private:
     struct TProdutoFicha {
         QString PROD, PADRON, DESC_PADRON;
     };
-    TProdutoFicha ProdutoFicha(const QString& prog, const QString& ficha);
+    TProdutoFicha ProdutoFicha(const QString& prog, const QString& ficha, const TSQLQuery* itens = nullptr);
 
     const TAmbientePaineis& m_amb;
     TPainelHoras m_horas, m_horasFC;

@@ -20,6 +20,16 @@ const char* const kSqlProduzido =
 const char* const kSqlProgsRecentes =
     R"(select distinct PROG_PS from PRODUCAO_SETOR where DTSAIDA_PS>=:DTINI order by PROG_PS)";
 
+// Count and sum of record versions of every row the pairs per sector are computed from: the
+// program's order items, their sizes, the product sector lists and the sectors. Any committed
+// insert, update or delete of those rows changes it, whoever made it.
+const char* const kSqlAssinaturaProg =
+    R"(select I.N_IT, I.V_IT, G.N_G, G.V_G, P.N_PS, P.V_PS, S.N_SE, S.V_SE
+from (select count(*) N_IT, sum(RDB$RECORD_VERSION) V_IT from ITENSPV where PROG_IT = :PROG) I
+cross join (select count(*) N_G, sum(G.RDB$RECORD_VERSION) V_G from ITENSPV IT inner join ITENSPVGRADE G on G.PEDIDO_IT = IT.PEDIDO_IT and G.ITEM_IT = IT.ITEM_IT where IT.PROG_IT = :PROG) G
+cross join (select count(*) N_PS, sum(RDB$RECORD_VERSION) V_PS from PRODUTO_SETOR) P
+cross join (select count(*) N_SE, sum(RDB$RECORD_VERSION) V_SE from SETOR) S)";
+
 constexpr int kColSetor01 = 2;
 
 // "SETORnn" → nn − 1, -1 when the text is not a pending column.
@@ -44,6 +54,7 @@ TPainelPendentes::TPainelPendentes(const TAmbientePaineis& ambiente, TPainelSeto
     criar(m_sqlParesSetor, "sqlParesSetor", kSqlParesSetor);
     criar(m_sqlProduzido, "sqlProduzido", kSqlProduzido);
     criar(m_sqlProgsRecentes, "sqlProgsRecentes", kSqlProgsRecentes);
+    criar(m_sqlAssinaturaProg, "sqlAssinaturaProg", kSqlAssinaturaProg);
 }
 
 TPainelPendentes::~TPainelPendentes() = default;
@@ -77,17 +88,10 @@ void TPainelPendentes::AtualizarPendenteProg(const QString& prog)
     }
 
     std::array<double, MaxSetores> valores{};
-    if (m_amb.UtilizarParesPendSetorProd && m_amb.UtilizarParesPendSetorProd() == QLatin1String("S")) {
-        TSQLQuery& q = *m_sqlParesSetor;
-        q.SetParam(QStringLiteral("QTREG"), MaxSetores);
-        q.SetParam(QStringLiteral("PROG"), prog);
-        q.Open();
-        int k = 0;
-        for (q.First(); !q.Eof() && k < MaxSetores; q.Next(), ++k) valores[k] = q.AsFloat(QStringLiteral("PARES_PEND"));
-        q.Close();
-    } else {
+    if (m_amb.UtilizarParesPendSetorProd && m_amb.UtilizarParesPendSetorProd() == QLatin1String("S"))
+        valores = ParesSetor(prog);
+    else
         valores.fill(p.QTPARES);
-    }
 
     // What was posted comes off its sector, its grouping sector and the sectors grouped with it.
     TSQLQuery& q = *m_sqlProduzido;
@@ -120,9 +124,42 @@ void TPainelPendentes::AtualizarPendenteProg(const QString& prog)
     }
 }
 
+QString TPainelPendentes::AssinaturaParesSetor(const QString& prog)
+{
+    TSQLQuery& q = *m_sqlAssinaturaProg;
+    q.SetParam(QStringLiteral("PROG"), prog);
+    q.Open();
+    QStringList partes;
+    for (int i = 0; i < q.Campos().size(); ++i) partes.append(q.Campo(i).toString());
+    q.Close();
+    return partes.join(QLatin1Char('|'));
+}
+
+std::array<double, TPainelPendentes::MaxSetores> TPainelPendentes::ParesSetor(const QString& prog)
+{
+    // The signature is read first: a change committed between the two reads only costs a
+    // recomputation at the next update.
+    const QString assinatura = AssinaturaParesSetor(prog);
+    const auto it = m_paresSetor.constFind(prog);
+    if (it != m_paresSetor.constEnd() && it->Assinatura == assinatura) return it->Valores;
+
+    std::array<double, MaxSetores> valores{};
+    TSQLQuery& q = *m_sqlParesSetor;
+    q.SetParam(QStringLiteral("QTREG"), MaxSetores);
+    q.SetParam(QStringLiteral("PROG"), prog);
+    q.Open();
+    int k = 0;
+    for (q.First(); !q.Eof() && k < MaxSetores; q.Next(), ++k) valores[k] = q.AsFloat(QStringLiteral("PARES_PEND"));
+    q.Close();
+    m_paresSetor.insert(prog, {assinatura, valores});
+    return valores;
+}
+
 void TPainelPendentes::CarregarPendentes()
 {
     if (m_amb.Config.ModoBipagem) return;
+    // A full load reads everything again.
+    m_paresSetor.clear();
     TSQLQuery& q = *m_sqlProgsRecentes;
     q.SetParam(QStringLiteral("DTINI"), QDateTime(m_amb.Hoje().addDays(-m_amb.Config.QtdeDiasProgPend), QTime(0, 0)));
     q.Open();

@@ -64,4 +64,15 @@ private:
     QHash<QString, int> m_linhaPorProg;
     std::array<QString, MaxSetores> m_titulos; // empty until assigned
     std::unique_ptr<TSQLQuery> m_sqlTotProg, m_sqlParesSetor, m_sqlProduzido, m_sqlProgsRecentes;
+
+    // Pairs per sector from the product's sector list, kept with a signature of everything they
+    // are computed from; reused while the signature read at the next update is the same.
+    struct TParesSetorProg {
+        QString Assinatura;
+        std::array<double, MaxSetores> Valores{};
+    };
+    QHash<QString, TParesSetorProg> m_paresSetor;
+    std::unique_ptr<TSQLQuery> m_sqlAssinaturaProg;
+    QString AssinaturaParesSetor(const QString& prog);
+    std::array<double, MaxSetores> ParesSetor(const QString& prog);
 };

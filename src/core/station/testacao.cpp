@@ -459,7 +459,8 @@ bool TEstacao::ValidarLeitura(const TDadosValidacaoSetor& d, double& qtde)
             m_itens = &m_sqlItens;
         }
         m_itens->First();
-        Paineis().MostrarSetoresAtualizados(d.Prog, d.Ficha, QString(), d.IdSubProd, d.SubFicha, EhSubFicha);
+        Paineis().MostrarSetoresAtualizados(d.Prog, d.Ficha, QString(), d.IdSubProd, d.SubFicha, EhSubFicha,
+                                            dm.PostagensDaValidacao() ? &dm.Postagens() : nullptr);
     }
     return true;
 }
@@ -591,7 +592,7 @@ void TEstacao::AtualizarFicha()
     m_visao.ExibirDataBaixa(db.Exibicao);
     Paineis().SetoresAtualizados().RegistrarLinha(m_linhaGravada);
     Paineis().SomarHoraSetor(db.Hora, qtde);
-    Paineis().AdicionarDetalhe(db.Hora, prog, ficha, subFicha, FuncionarioAtual, qtde);
+    Paineis().AdicionarDetalhe(db.Hora, prog, ficha, subFicha, FuncionarioAtual, qtde, m_itens);
     Paineis().SomarPostagemSetor(setor, qtde);
     if (sp && sp->ATUETIQ_PORTA_ULTENT_SE > 0) NotificarPortaSetor(prog, ficha, sp->ATUETIQ_PORTA_ULTENT_SE);
     if (sp && !sp->SETOR_AGRUP_SE.isEmpty()) Paineis().SomarPostagemSetor(sp->SETOR_AGRUP_SE, qtde);
