@@ -2,6 +2,8 @@
 // their texts, in-memory postings against a reload, and the cut-sheet twins.
 #include "test_paineis_comum.h"
 
+#include "data/tsqlquery.h"
+
 namespace {
 
 class PainelDia : public PaineisTest {
@@ -75,6 +77,47 @@ TEST_F(PainelDia, PostagensEmMemoriaBatemComUmaRecarga)
         EXPECT_EQ(Coluna(p->Dia().Detalhe(), c), Coluna(recarga->Dia().Detalhe(), c)) << c;
     EXPECT_EQ(p->Dia().TextoTotalDia(), recarga->Dia().TextoTotalDia());
     EXPECT_EQ(p->Dia().TextoTotalDia(), "Total Dia: 36");
+}
+
+TEST_F(PainelDia, DetalheTomaOProdutoDosItensLidosSoQuandoSaoDaMesmaFicha)
+{
+    Dados();
+    auto p = Criar(TConfigPaineis{}, Em(2024, 5, 10, 11));
+    p->AtualizarDiaSetor("02");
+    // The order items a reading read with the detail's own statement; the item changes after that.
+    TSQLQuery lidos(sis().Conexao.get());
+    lidos.SetSQL(
+        "select PROD_IT, PADRON_IT, (select DESC_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as DESC_PROD, "
+        "(select DESC_PP from PADRONIZ_PRODUTO PA where PA.PROD_PP = IT.PROD_IT and PA.PADRONIZ_PP = IT.PADRON_IT) as "
+        "DESC_PAD, (select SETORINICIAL_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as SETOR_INICIAL from "
+        "ITENSPV IT where PROG_IT=:PROG and FICHA_IT=:FICHA");
+    lidos.SetParam("PROG", QStringLiteral("000100"));
+    lidos.SetParam("FICHA", QStringLiteral("0001"));
+    lidos.Open();
+    lidos.Next(); // the caller's cursor is not the detail's business
+    f->Padroniz("P1", "PR", "PRETO");
+    banco->Exec("update ITENSPV set PADRON_IT = 'PR'");
+
+    struct Caso {
+        const char* hora;
+        QString ficha;
+        const TSQLQuery* itens;
+        QString padron;
+    } casos[] = {
+        {"23:01", "0001", &lidos, "BR"},  // the reading's items
+        {"23:02", "0001", nullptr, "PR"}, // read now
+        {"23:03", "0002", &lidos, ""},    // another sheet's items: read now (sheet 0002 has none)
+    };
+    TPainelDetalhe& det = p->Dia().Detalhe();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.hora);
+        p->AdicionarDetalhe(c.hora, "000100", c.ficha, "0000", "007", 1, c.itens);
+        const int linha = Coluna(det, "HORA").indexOf(c.hora);
+        ASSERT_GE(linha, 0);
+        EXPECT_EQ(det.Texto(linha, "PADRON"), c.padron);
+        EXPECT_EQ(det.Texto(linha, "PROD"), c.padron.isEmpty() ? "" : "P1");
+    }
+    EXPECT_EQ(lidos.RecNo(), 1);
 }
 
 TEST_F(PainelDia, TotaisConformeEmpresaESemSetor)

@@ -2,6 +2,8 @@
 // postings against a reload, scan-only mode; and the sectors-updated panel.
 #include "test_paineis_comum.h"
 
+#include "data/tsqlquery.h"
+
 namespace {
 
 class PainelSetores : public PaineisTest {
@@ -280,6 +282,49 @@ TEST_F(PainelSetores, SetoresAtualizadosFiltramComoALeituraPede)
     EXPECT_EQ(a.Texto(linhaSub, "HORASAIDA_PS"), "09:30");
     EXPECT_EQ(a.Campo(linhaSub, "SUBFICHA_PS").toString(), "0001"); // untouched column kept
     EXPECT_EQ(a.Texto(a.LocalizarSetor("03"), "NOME_SETOR"), "COSTURA B");
+}
+
+TEST_F(PainelSetores, SetoresAtualizadosTomamAsLinhasLidasSoDaMesmaConsulta)
+{
+    Setores();
+    Postar("01", 10, Em(2024, 5, 10, 7, 5), "000100", "0001");
+    auto p = Criar(TConfigPaineis{}, Em(2024, 5, 10, 9));
+    p->AtualizarPainelSetores();
+    TPainelSetoresAtualizados& a = p->SetoresAtualizados();
+    p->MostrarSetoresAtualizados("000100", "0001", {}, 0, "0000", false);
+    QList<QVariantMap> recarga;
+    for (int i = 0; i < a.Quantidade(); ++i) recarga << a.Linha(i);
+    ASSERT_EQ(recarga.size(), 1);
+
+    // The rows a reading read with the panel's own statement; a posting is written after that.
+    TSQLQuery lida(sis().Conexao.get());
+    lida.SetSQL(QStringList{"select PS.*, SE.SETOR_AGRUP_SE as SETOR_AGRUP", "from PRODUCAO_SETOR PS",
+                            "left join SETOR SE on SE.COD_SE = PS.SETOR_PS", "where PROG_PS=:PROG",
+                            "and FICHA_PS=:FICHA"});
+    lida.SetParam("PROG", QStringLiteral("000100"));
+    lida.SetParam("FICHA", QStringLiteral("0001"));
+    lida.Open();
+    Postar("02", 6, Em(2024, 5, 10, 8), "000100", "0001");
+
+    struct Caso {
+        const char* nome;
+        QString ficha;
+        bool ehSub;
+        bool aberta;
+        int linhas;
+    } casos[] = {
+        {"mesma consulta e valores: as linhas lidas", "0001", false, true, 1},
+        {"outra ficha: recarrega", "0002", false, true, 0},
+        {"filtro de subficha: recarrega", "0001", true, true, 2},
+        {"consulta fechada: recarrega", "0001", false, false, 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (!c.aberta) lida.Close();
+        p->MostrarSetoresAtualizados("000100", c.ficha, {}, 0, "0000", c.ehSub, &lida);
+        EXPECT_EQ(a.Quantidade(), c.linhas);
+        if (c.linhas == 1) EXPECT_EQ(a.Linha(0), recarga.first()); // column for column
+    }
 }
 
 TEST_F(PainelSetores, ColunasDeEntradaSoComEntradaESaida)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -125,6 +126,38 @@ TEST(SalvarSQL, NomeDadoESemParametros)
     EXPECT_EQ(LerLinhas(dir.path() + QStringLiteral("/SQL/consulta_Otimizado.sql")),
               QStringList{U("select 1 from RDB$DATABASE")});
     EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/SQL/qryIgnorado.sql")));
+}
+
+TEST(SalvarSQL, ArquivoIgualFicaComoEstaEOQueMudaNaoGuardaRestoDoAnterior)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DiretorioExecutavel exe(dir.path());
+    const QString pasta = dir.path() + QStringLiteral("/SQL/");
+
+    TSQLQuery q(nullptr, QStringLiteral("qryTeste"));
+    q.SetSQL(U("select A.COD from T1 A where A.COD = :COD"));
+    q.SetParam(QStringLiteral("COD"), U("1234567890"));
+    SalvarSQL(q, QString());
+    // An old stamp on both files shows which one is written again.
+    const QDateTime antigo(QDate(2020, 1, 2), QTime(3, 4, 5));
+    for (const char* nome : {"qryTeste.sql", "qryTeste_Otimizado.sql"}) {
+        QFile f(pasta + U(nome));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(antigo, QFileDevice::FileModificationTime));
+    }
+
+    // The next run sets its statement again, as a caller does, with another value.
+    q.SetSQL(U("select A.COD from T1 A where A.COD = :COD"));
+    q.SetParam(QStringLiteral("COD"), U("7"));
+    SalvarSQL(q, QString());
+
+    EXPECT_EQ(QFileInfo(pasta + U("qryTeste.sql")).lastModified(), antigo);
+    EXPECT_EQ(LerLinhas(pasta + U("qryTeste.sql")), QStringList{U("select A.COD from T1 A where A.COD = :COD")});
+    EXPECT_NE(QFileInfo(pasta + U("qryTeste_Otimizado.sql")).lastModified(), antigo);
+    EXPECT_EQ(LerLinhas(pasta + U("qryTeste_Otimizado.sql")),
+              (QStringList{U("select A.COD from T1 A"), U(" where A.COD = :COD"), QString(), QString(),
+                           U("--Parametros usados na consulta: "), U("--COD: 7")}));
 }
 
 TEST(SalvarSQL, PastaQueNaoPodeSerCriadaNaoAlteraAConsulta)

@@ -1,6 +1,8 @@
 // Moulding-line mode: raw-material sub-sheet ids, the screen's checks, setup operations.
 #include "test_station_leituras.h"
 
+#include "station/paineis.h"
+#include "station/paineisatualizados.h"
 #include "system/erros.h"
 #include "system/tconexao.h"
 
@@ -125,6 +127,10 @@ TEST_F(InjetoraTest, LeiturasDoSetorComSetupNaTrocaDeMateriaPrima)
     EXPECT_TRUE(s[0][4].toDateTime().isValid());
     EXPECT_GT(s[0][5].toInt(), 0);
     EXPECT_DOUBLE_EQ(Hoje(U("05")), 24);
+    // "Setores atualizados" holds the postings of the raw-material sub-sheet just read, not the other one's
+    const TPainelSetoresAtualizados& painel = est().Paineis().SetoresAtualizados();
+    ASSERT_EQ(painel.Quantidade(), 1);
+    EXPECT_EQ(painel.Campo(0, U("SUBPROD_MPRIMA_ID_PS")).toInt(), b);
 }
 
 TEST_F(InjetoraTest, SetupConformeAUltimaPostagemDoSetor)

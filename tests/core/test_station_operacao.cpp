@@ -108,4 +108,25 @@ TEST_F(FichaOperacaoTest, RecusasDaFichaDeOperacao)
     EXPECT_EQ(Operacoes().size(), 1);
 }
 
+TEST_F(FichaOperacaoTest, SetoresAtualizadosTrazemOQueALeituraAnteriorGravou)
+{
+    // The whole sheet is posted here in 01; then an operation of the same sheet is read in 03. The
+    // earlier reading's postings (none yet) must not stand for this one's.
+    const int op = f->OpSetor(U("000001"), U("0001"), U("03"), U("10"));
+    f->OpSetor(U("000001"), U("0001"), U("03"), U("20"));
+    Posto(U("01"));
+    visao.prog = U("000001");
+    visao.ficha = U("0001");
+    visao.subFicha.clear();
+    est().EnterSubFicha();
+    ASSERT_EQ(visao.UltimaMensagem(), U("Ficha Atualizada."));
+
+    Ler(Codigo("0000", op));
+    ASSERT_EQ(visao.UltimaMensagem(), U("Ficha de Operação Atualizada."));
+    TPainelSetoresAtualizados& a = est().Paineis().SetoresAtualizados();
+    ASSERT_EQ(a.Quantidade(), 1);
+    EXPECT_EQ(a.Campo(0, U("SETOR_PS")).toString(), U("01"));
+    EXPECT_EQ(a.Campo(0, U("ID_PS")), Postagem(U("ID_PS")).value(0)); // as stored, key included
+}
+
 } // namespace

@@ -181,9 +181,15 @@ int TSQLQuery::ExecSQL()
 
 void TSQLQuery::LerLinhas(QSqlQuery& q, bool variasLinhas)
 {
-    const QSqlRecord rec = q.record();
-    m_campos.clear();
-    for (int i = 0; i < rec.count(); ++i) m_campos.append(rec.fieldName(i).toUpper());
+    // The driver's record() queries the system tables for every numeric column: the names of a
+    // text once read are kept, since the same text always yields the same columns.
+    if (m_textoCampos != m_textoPreparado || m_nomesCampos.isEmpty()) {
+        const QSqlRecord rec = q.record();
+        m_nomesCampos.clear();
+        for (int i = 0; i < rec.count(); ++i) m_nomesCampos.append(rec.fieldName(i).toUpper());
+        m_textoCampos = m_textoPreparado;
+    }
+    m_campos = m_nomesCampos;
     const int nc = m_campos.size();
     while ((variasLinhas || m_linhas.isEmpty()) && q.next()) {
         QVector<QVariant> linha(nc);

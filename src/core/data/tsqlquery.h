@@ -98,6 +98,8 @@ private:
     quint64 m_epocaPreparo = 0;
     bool m_ehSelect = false;
     QStringList m_campos;
+    QStringList m_nomesCampos; // column names of m_textoCampos
+    QString m_textoCampos;
     QVector<QVector<QVariant>> m_linhas;
     int m_pos = 0;
     bool m_ativo = false;

@@ -59,9 +59,10 @@ void TPaineis::SomarPostagemSetorAgrupado(const QString& setor, double qtde)
 
 void TPaineis::MostrarSetoresAtualizados(const QString& prog, const QString& ficha, const QString& setor,
                                          int idSubProd, const QString& subFicha, bool ehSubFicha,
-                                         const TSQLQuery* carregadas)
+                                         const TSQLQuery* carregadas, int idSubProdMPrima)
 {
-    m_atualizados->MostrarSetoresAtualizados(prog, ficha, setor, idSubProd, subFicha, ehSubFicha, carregadas);
+    m_atualizados->MostrarSetoresAtualizados(prog, ficha, setor, idSubProd, subFicha, ehSubFicha, carregadas,
+                                             idSubProdMPrima);
 }
 
 void TPaineis::PrepararEsteira() { m_esteira->PrepararEsteira(); }

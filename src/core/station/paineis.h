@@ -43,7 +43,7 @@ public:
     void SomarPostagemSetorAgrupado(const QString& setor, double qtde);
     void MostrarSetoresAtualizados(const QString& prog, const QString& ficha, const QString& setor,
                                    int idSubProd, const QString& subFicha, bool ehSubFicha,
-                                   const TSQLQuery* carregadas = nullptr);
+                                   const TSQLQuery* carregadas = nullptr, int idSubProdMPrima = 0);
 
     // --- conveyor
     void PrepararEsteira();

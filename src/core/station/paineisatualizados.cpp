@@ -37,7 +37,7 @@ TPainelSetoresAtualizados::~TPainelSetoresAtualizados() = default;
 void TPainelSetoresAtualizados::MostrarSetoresAtualizados(const QString& prog, const QString& ficha,
                                                           const QString& setor, int idSubProd,
                                                           const QString& subFicha, bool ehSubFicha,
-                                                          const TSQLQuery* carregadas)
+                                                          const TSQLQuery* carregadas, int idSubProdMPrima)
 {
     QStringList sql{QStringLiteral(R"(select PS.*, SE.SETOR_AGRUP_SE as SETOR_AGRUP)"),
                     QStringLiteral(R"(from PRODUCAO_SETOR PS)"),
@@ -46,6 +46,8 @@ void TPainelSetoresAtualizados::MostrarSetoresAtualizados(const QString& prog, c
     if (ehSubFicha) sql << QStringLiteral(R"(and SUBFICHA_PS=:SUBFICHA)");
     if (!setor.isEmpty()) sql << QStringLiteral(R"(and SETOR_PS=:SETOR)");
     if (idSubProd > 0) sql << QStringLiteral(R"(and ID_SUBPROD_PS=:SUBPROD)");
+    // A moulding-line reading shows the postings of its raw-material sub-sheet.
+    if (idSubProdMPrima > 0) sql << QStringLiteral(R"(and SUBPROD_MPRIMA_ID_PS=:SUBPROD_MPRIMA)");
 
     TSQLQuery& q = *m_sql;
     q.SetSQL(sql);
@@ -54,6 +56,7 @@ void TPainelSetoresAtualizados::MostrarSetoresAtualizados(const QString& prog, c
     if (ehSubFicha) q.SetParam(QStringLiteral("SUBFICHA"), subFicha);
     if (!setor.isEmpty()) q.SetParam(QStringLiteral("SETOR"), setor);
     if (idSubProd > 0) q.SetParam(QStringLiteral("SUBPROD"), idSubProd);
+    if (idSubProdMPrima > 0) q.SetParam(QStringLiteral("SUBPROD_MPRIMA"), idSubProdMPrima);
     auto mesmaConsulta = [&q](const TSQLQuery& c) {
         if (!c.Active() || c.SQL() != q.SQL()) return false;
         for (const TParam& p : q.Params())

@@ -23,7 +23,7 @@ public:
     // statement with these very values.
     void MostrarSetoresAtualizados(const QString& prog, const QString& ficha, const QString& setor,
                                    int idSubProd, const QString& subFicha, bool ehSubFicha,
-                                   const TSQLQuery* carregadas = nullptr);
+                                   const TSQLQuery* carregadas = nullptr, int idSubProdMPrima = 0);
     // Puts a written row into the loaded ones without a reload: replaces the row with the same
     // ID_PS, else appends. Keys are column names (PROG_PS, QTDE_PS, …).
     void RegistrarLinha(const QVariantMap& campos);

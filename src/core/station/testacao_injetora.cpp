@@ -111,7 +111,7 @@ void TEstacao::AtualizarInjetora()
         TDecodificador::NormalizarSubFicha(q.AsString(QStringLiteral("subficha_pr")), m_cfg.BLOQUEAR_SUBFICHA);
     q.Close();
 
-    Paineis().MostrarSetoresAtualizados(prog, ficha, QString(), idSubProd, subFicha, true);
+    Paineis().MostrarSetoresAtualizados(prog, ficha, QString(), 0, subFicha, true, nullptr, id);
 
     // The setup operation and the posting stand or fall together.
     const QString setor = SetorAtual;
