@@ -2,36 +2,26 @@
 // Base fixture of the production data module tests: a small factory and a module created on first
 // use (so that each test arranges settings and registers before the module reads them).
 #include "data/tdmquilar.h"
-#include "dbtest.h"
-#include "producao_fixture.h"
+#include "test_station_comum.h"
 
 #include <memory>
-
-inline QString U(const char* s) { return QString::fromUtf8(s); }
 
 // 05/03/2024 14:07:09, the moment used in messages.
 inline QDateTime MomentoFixo() { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); }
 
-class DmQuilarTest : public DbTest {
+class DmQuilarTest : public ProducaoBaseTest {
 protected:
-    void SetUp() override
+    // Sectors 01 CORTE -> 02 COSTURA; employees 001 JOAO and 002 MARIA; sheet 000001/0001 of
+    // 100 pairs of product P1 (order 00000001 item 001, size 38).
+    void Cadastrar() override
     {
-        DbTest::SetUp();
-        f = std::make_unique<TProducaoFixture>(*banco);
-        // Sectors 01 CORTE -> 02 COSTURA; employees 001 JOAO and 002 MARIA; sheet 000001/0001 of
-        // 100 pairs of product P1 (order 00000001 item 001, size 38).
-        f->Funcionario(U("001"), U("JOAO"), U("1000000001"));
+        FabricaPequena();
         f->Funcionario(U("002"), U("MARIA"), U("1000000002"));
-        f->Setor({.Cod = U("01"), .Nome = U("CORTE"), .Ordem = 1});
-        f->Setor({.Cod = U("02"), .Nome = U("COSTURA"), .Ordem = 2, .SetorAnt = U("01")});
-        f->Produto(U("P1"), U("TENIS"));
-        f->FichaComItem(U("000001"), U("0001"), 100, U("P1"));
     }
     void TearDown() override
     {
         m_dm.reset();
-        f.reset();
-        DbTest::TearDown();
+        ProducaoBaseTest::TearDown();
     }
 
     // Sectors 10 GRUPO (grouping), 11 PESP A and 12 PESP B (its members).
@@ -65,8 +55,6 @@ protected:
 
     TRetorno Validar(TDadosQuilar& d) { return dm().ValidarAtualizacao(d); }
     TRetorno Validar(TDadosQuilar&& d) { return dm().ValidarAtualizacao(d); }
-
-    std::unique_ptr<TProducaoFixture> f;
 
 private:
     std::unique_ptr<TdmQuilar> m_dm;

@@ -1,25 +1,16 @@
 // The posting station driven as the screen drives it (a recording view), against a real database.
+#include "test_station_comum.h"
+
 #include "data/tsqlquery.h"
-#include "dbtest.h"
-#include "producao_fixture.h"
-#include "station/itocadortom.h"
-#include "station/paineis.h"
-#include "station/testacao.h"
 #include "station/tnotificadoretiqueta.h"
 #include "station/ttocadoralsa.h"
-#include "station/tvisaogravada.h"
 #include "system/erros.h"
 #include "system/tconexao.h"
 
 #include <QCoreApplication>
-#include <QUdpSocket>
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 using Tons = QVector<QPair<int, int>>;
 const Tons kTonsSucesso{{2450, 120}, {2800, 140}};
@@ -27,86 +18,14 @@ const Tons kTonsErro{{1800, 100}, {1450, 100}, {1800, 100}, {1450, 250}};
 
 // A small factory: sectors 01 CORTE -> 02 COSTURA, employees 001 JOAO and 002 MARIA, sheet
 // 000001/0001 of 100 pairs of product P1; the finished-goods branch is set (no start-up warning).
-class EstacaoTest : public DbTest {
+class EstacaoTest : public EstacaoBaseTest<> {
 protected:
-    void SetUp() override
+    void Cadastrar() override
     {
-        DbTest::SetUp();
-        f = std::make_unique<TProducaoFixture>(*banco);
-        f->Funcionario(U("001"), U("JOAO"), U("1000000001"));
+        FabricaPequena();
         f->Funcionario(U("002"), U("MARIA"), U("1000000002"));
-        f->Setor({.Cod = U("01"), .Nome = U("CORTE"), .Ordem = 1});
-        f->Setor({.Cod = U("02"), .Nome = U("COSTURA"), .Ordem = 2, .SetorAnt = U("01")});
-        f->Produto(U("P1"), U("TENIS"));
-        f->FichaComItem(U("000001"), U("0001"), 100, U("P1"));
         f->Param(U("PRODUCAO_ESTOQUE"), U("FILIAL_ESTOQUE"), U("1"));
     }
-    void TearDown() override
-    {
-        m_est.reset();
-        f.reset();
-        DbTest::TearDown();
-    }
-
-    // Created on first use, so that each test arranges settings and registers first.
-    TEstacao& est()
-    {
-        if (!m_est) {
-            m_est = std::make_unique<TEstacao>(visao, &tocador);
-            m_est->Criar();
-            m_est->Mostrar();
-        }
-        return *m_est;
-    }
-    void Posto(const QString& setor, const QString& func = U("001"))
-    {
-        est().SelecionarSetor(setor);
-        est().SelecionarFuncionario(func);
-    }
-    // The operator types program, sheet and sub-sheet and presses Enter in the sub-sheet field.
-    void Digitar(const QString& prog, const QString& ficha, const QString& subFicha = {})
-    {
-        est();
-        visao.prog = prog;
-        visao.ficha = ficha;
-        visao.subFicha = subFicha;
-        tocador.tons.clear();
-        est().EnterSubFicha();
-    }
-    // A reader types a code and Enter.
-    void Ler(const QString& codigo)
-    {
-        est();
-        visao.codBar = codigo;
-        tocador.tons.clear();
-        est().EnterCodigoBarras();
-    }
-    int Postagens(const QString& where = {}, const QVariantList& p = {})
-    {
-        return banco->Contar(U("PRODUCAO_SETOR"), where, p);
-    }
-    QVariantList Postagem(const QString& colunas, const QString& where = {}, const QVariantList& p = {})
-    {
-        const auto l = banco->Linhas(U("select ") + colunas + U(" from PRODUCAO_SETOR")
-                                         + (where.isEmpty() ? QString() : U(" where ") + where),
-                                     p);
-        return l.isEmpty() ? QVariantList() : l.first();
-    }
-    // Company code of the station file (the system object is rebuilt on it).
-    void Empresa(const QString& codigo)
-    {
-        m_est.reset();
-        TSistema::Liberar();
-        banco->Ini(U("CodigoDaEmpresa"), U("CodEmpresa"), codigo);
-        sis();
-    }
-    const TSetorPainel* Painel(const QString& setor) { return est().Paineis().Setores().LocalizarSetor(setor); }
-    static double Hoje(const TSetorPainel* s) { return s && s->QTDE_DIA ? *s->QTDE_DIA : 0; }
-
-    std::unique_ptr<TProducaoFixture> f;
-    TVisaoGravada visao;
-    TTocadorGravado tocador;
-    std::unique_ptr<TEstacao> m_est;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -470,17 +389,11 @@ protected:
     void SetUp() override
     {
         EstacaoTest::SetUp();
-        ASSERT_TRUE(receptor.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
-        porta = receptor.localPort();
+        ASSERT_TRUE(receptor.Abrir());
+        porta = receptor.Porta();
     }
-    QByteArray Receber(int ms)
-    {
-        if (!receptor.hasPendingDatagrams() && !receptor.waitForReadyRead(ms)) return {};
-        QByteArray d(int(receptor.pendingDatagramSize()), '\0');
-        receptor.readDatagram(d.data(), d.size());
-        return d;
-    }
-    QUdpSocket receptor;
+    QByteArray Receber(int ms) { return receptor.Receber(ms); }
+    ReceptorUdp receptor;
     quint16 porta = 0;
 };
 
@@ -491,8 +404,7 @@ TEST_F(UdpTest, FalhaNumSeguimentoNaoDeixaNadaGravadoNemAnunciado)
     f->Setor({.Cod = U("03"), .Nome = U("EXPEDICAO"), .Ordem = 3, .AtuSitItem = U("S"), .RetornoExterno = U("S"),
               .SetorSaidaExterno = U("05"), .TipoServicoExterno = U("BORD"), .PortaUltEnt = porta});
     f->Externo({.Prog = U("000001"), .Ficha = U("0001"), .TpServ = U("BORD"), .SetorSai = U("05")});
-    banco->Exec(U("create exception E_TESTE_FALHA 'falha de teste'"));
-    banco->Exec(U("create trigger T_TESTE_FALHA for EXTERNO before update as begin exception E_TESTE_FALHA; end"));
+    FalharAoGravar("EXTERNO", "update");
     Posto(U("03"));
     visao.mensagens.clear();
     EXPECT_THROW(Digitar(U("000001"), U("0001")), EDatabaseError);

@@ -1,23 +1,16 @@
 // Cut sheets at the station: F5's sector checks and the reading made in the cut-sheet panel,
 // driven as the panel drives them, against a real database.
-#include "dbtest.h"
-#include "producao_fixture.h"
+#include "test_station_comum.h"
+
 #include "station/ipainelfichacorte.h"
-#include "station/itocadortom.h"
-#include "station/paineis.h"
-#include "station/testacao.h"
-#include "station/tvisaogravada.h"
 #include "system/erros.h"
 #include "system/tconexao.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace {
-
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 // The screen's side of F5: which panels it was asked for and which boxes it showed.
 class TVisaoFichaCorte : public TVisaoGravada {
@@ -83,12 +76,10 @@ QString Codigo(int id) { return U("28") + QStringLiteral("%1").arg(id, 10, 10, Q
 
 // Sectors 01 CORTE, 02 PESPONTO and 03 MONTAGEM; employee 001 JOAO; a cut sheet of 30 pairs with
 // knife, raw material and colour registered.
-class FichaCorteTest : public DbTest {
+class FichaCorteTest : public EstacaoBaseTest<TVisaoFichaCorte> {
 protected:
-    void SetUp() override
+    void Cadastrar() override
     {
-        DbTest::SetUp();
-        f = std::make_unique<TProducaoFixture>(*banco);
         f->Funcionario(U("001"), U("JOAO"));
         f->Setor({.Cod = U("01"), .Nome = U("CORTE"), .Ordem = 1});
         f->Setor({.Cod = U("02"), .Nome = U("PESPONTO"), .Ordem = 2});
@@ -99,26 +90,7 @@ protected:
         banco->Exec(U("insert into TABELA (NUM_TA, COD_TA, DESC_TA) values ('23', '005', 'PRETO')"));
         ficha = f->FichaCorte({.MPrima = 70, .Cor = U("005"), .Faca = U("F12"), .QtdeTot = 30});
     }
-    void TearDown() override
-    {
-        m_est.reset();
-        f.reset();
-        DbTest::TearDown();
-    }
-    TEstacao& est()
-    {
-        if (!m_est) {
-            m_est = std::make_unique<TEstacao>(visao, &tocador);
-            m_est->Criar();
-            m_est->Mostrar();
-        }
-        return *m_est;
-    }
-    void Posto(const QString& setor, const QString& func = U("001"))
-    {
-        est().SelecionarSetor(setor);
-        est().SelecionarFuncionario(func);
-    }
+    // The reading made in the cut-sheet panel.
     void Ler(const QString& codigo)
     {
         painel.con = sis().Conexao.get();
@@ -126,11 +98,7 @@ protected:
     }
     int Passagens() { return banco->Contar(U("FICHA_CORTE_ATU_SETOR")); }
 
-    std::unique_ptr<TProducaoFixture> f;
-    TVisaoFichaCorte visao;
-    TTocadorGravado tocador;
     TPainelGravado painel;
-    std::unique_ptr<TEstacao> m_est;
     int ficha = 0;
 };
 
@@ -294,8 +262,7 @@ TEST_F(FichaCorteTest, MomentoManualValeParaAFichaDeCorte)
 // The write fails in the database: nothing stays written and nothing is shown as posted.
 TEST_F(FichaCorteTest, FalhaAoGravarNaoDeixaPassagemNemContadores)
 {
-    banco->Exec(U("create exception E_TESTE_FALHA 'falha de teste'"));
-    banco->Exec(U("create trigger T_TESTE_FALHA for FICHA_CORTE_ATU_SETOR before insert as begin exception E_TESTE_FALHA; end"));
+    FalharAoGravar("FICHA_CORTE_ATU_SETOR");
     Posto(U("01"));
     EXPECT_THROW(Ler(Codigo(ficha)), EDatabaseError);
     EXPECT_EQ(Passagens(), 0);

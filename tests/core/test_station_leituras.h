@@ -1,111 +1,17 @@
 #pragma once
 // The station driven with a recording view for the box, sub-product, operation-sheet and
 // moulding-line readings, against a real database.
-#include "dbtest.h"
-#include "producao_fixture.h"
-#include "station/itocadortom.h"
-#include "station/paineis.h"
-#include "station/testacao.h"
-#include "station/tvisaogravada.h"
-
-#include <QUdpSocket>
-#include <memory>
-
-inline QString U(const char* s) { return QString::fromUtf8(s); }
+#include "test_station_comum.h"
 
 // Sectors 01 CORTE and 02 COSTURA (after 01), employee 001 JOAO, sheet 000001/0001 of 100 pairs of
 // product P1 "TENIS" pattern AZ "AZUL" (order 00000001 item 001); the finished-goods branch is set.
-class LeiturasTest : public DbTest {
+class LeiturasTest : public EstacaoBaseTest<> {
 protected:
-    void SetUp() override
+    void Cadastrar() override
     {
-        DbTest::SetUp();
-        f = std::make_unique<TProducaoFixture>(*banco);
-        f->Funcionario(U("001"), U("JOAO"), U("1000000001"));
-        f->Setor({.Cod = U("01"), .Nome = U("CORTE"), .Ordem = 1});
-        f->Setor({.Cod = U("02"), .Nome = U("COSTURA"), .Ordem = 2, .SetorAnt = U("01")});
-        f->Produto(U("P1"), U("TENIS"));
+        FabricaPequena();
         f->Padroniz(U("P1"), U("AZ"), U("AZUL"));
-        f->FichaComItem(U("000001"), U("0001"), 100, U("P1"));
         banco->Exec(U("update ITENSPV set PADRON_IT = 'AZ'"));
         f->Param(U("PRODUCAO_ESTOQUE"), U("FILIAL_ESTOQUE"), U("1"));
     }
-    void TearDown() override
-    {
-        m_est.reset();
-        f.reset();
-        DbTest::TearDown();
-    }
-
-    // Created on first use, so that each test arranges settings and registers first.
-    TEstacao& est()
-    {
-        if (!m_est) {
-            m_est = std::make_unique<TEstacao>(visao, &tocador);
-            m_est->Criar();
-            m_est->Mostrar();
-        }
-        return *m_est;
-    }
-    void Posto(const QString& setor, const QString& func = U("001"))
-    {
-        est().SelecionarSetor(setor);
-        est().SelecionarFuncionario(func);
-    }
-    // A reader types a code and Enter.
-    void Ler(const QString& codigo)
-    {
-        est();
-        visao.codBar = codigo;
-        tocador.tons.clear();
-        est().EnterCodigoBarras();
-    }
-    int Postagens(const QString& where = {}, const QVariantList& p = {})
-    {
-        return banco->Contar(U("PRODUCAO_SETOR"), where, p);
-    }
-    QVariantList Postagem(const QString& colunas, const QString& where = {}, const QVariantList& p = {})
-    {
-        const auto l = banco->Linhas(U("select ") + colunas + U(" from PRODUCAO_SETOR")
-                                         + (where.isEmpty() ? QString() : U(" where ") + where),
-                                     p);
-        return l.isEmpty() ? QVariantList() : l.first();
-    }
-    double Hoje(const QString& setor)
-    {
-        const TSetorPainel* s = est().Paineis().Setores().LocalizarSetor(setor);
-        return s && s->QTDE_DIA ? *s->QTDE_DIA : 0;
-    }
-    // Makes the next database write of a table fail.
-    void FalharAoGravar(const char* tabela, const char* quando = "insert")
-    {
-        banco->Exec(U("create exception E_TESTE_FALHA 'falha de teste'"));
-        banco->Exec(U("create trigger T_TESTE_FALHA for ") + U(tabela) + U(" before ") + U(quando)
-                    + U(" as begin exception E_TESTE_FALHA; end"));
-    }
-
-    std::unique_ptr<TProducaoFixture> f;
-    TVisaoGravada visao;
-    TTocadorGravado tocador;
-    std::unique_ptr<TEstacao> m_est;
-};
-
-// A UDP listener on loopback for the label-station broadcasts.
-class ReceptorUdp {
-public:
-    bool Abrir()
-    {
-        return m_socket.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
-    }
-    quint16 Porta() const { return m_socket.localPort(); }
-    QByteArray Receber(int ms)
-    {
-        if (!m_socket.hasPendingDatagrams() && !m_socket.waitForReadyRead(ms)) return {};
-        QByteArray d(int(m_socket.pendingDatagramSize()), '\0');
-        m_socket.readDatagram(d.data(), d.size());
-        return d;
-    }
-
-private:
-    QUdpSocket m_socket;
 };

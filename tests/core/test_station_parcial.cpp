@@ -1,22 +1,15 @@
 // Partial posting by size grid, driven as the screen drives it (a recording view whose panel
 // types quantities and presses "Gravar"), against a real database.
-#include "dbtest.h"
-#include "producao_fixture.h"
-#include "station/itocadortom.h"
-#include "station/paineis.h"
-#include "station/testacao.h"
-#include "station/tvisaogravada.h"
+#include "test_station_comum.h"
+
 #include "system/erros.h"
 #include "system/tconexao.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace {
-
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 // The recording view, plus what another station does while the panel is open.
 class TVisaoParcial : public TVisaoGravada {
@@ -33,14 +26,10 @@ using Grade = QVector<QPair<QString, QVariant>>;
 
 // Sectors 01 CORTE (grouped under 09) and 02 COSTURA, employee 001; sheet 000001/0001 of 12 pairs,
 // sizes 37 and 38 with 6 pairs each; partial posting on.
-class ParcialTest : public DbTest {
+class ParcialTest : public EstacaoBaseTest<TVisaoParcial> {
 protected:
-    void SetUp() override
+    void Cadastrar() override
     {
-        DbTest::SetUp();
-        visao = TVisaoParcial();
-        tocador = TTocadorGravado();
-        f = std::make_unique<TProducaoFixture>(*banco);
         f->Funcionario(U("001"), U("JOAO"));
         f->Setor({.Cod = U("09"), .Nome = U("PREPARACAO"), .Ordem = 9});
         f->Setor({.Cod = U("01"), .Nome = U("CORTE"), .Ordem = 1, .Agrup = U("09")});
@@ -55,46 +44,12 @@ protected:
         f->Param(U("PRODUCAO_ESTOQUE"), U("FILIAL_ESTOQUE"), U("1"));
         f->Param(U("QUILAR"), U("BAIXA_PARCIAL"), U("S"));
     }
-    void TearDown() override
-    {
-        m_est.reset();
-        f.reset();
-        DbTest::TearDown();
-    }
-    TEstacao& est()
-    {
-        if (!m_est) {
-            m_est = std::make_unique<TEstacao>(visao, &tocador);
-            m_est->Criar();
-            m_est->Mostrar();
-        }
-        return *m_est;
-    }
-    void Posto(const QString& setor)
-    {
-        est().SelecionarSetor(setor);
-        est().SelecionarFuncionario(U("001"));
-    }
-    void Digitar(const QString& subFicha = {})
-    {
-        est();
-        visao.prog = U("000001");
-        visao.ficha = U("0001");
-        visao.subFicha = subFicha;
-        tocador.tons.clear();
-        est().EnterSubFicha();
-    }
+    // Sheet 000001/0001 typed with this sub-sheet.
+    void Digitar(const QString& subFicha = {}) { EstacaoBaseTest::Digitar(U("000001"), U("0001"), subFicha); }
     // The panel types these quantities and presses "Gravar".
     void Gravar(const Grade& qtdes = {})
     {
         visao.digitacoesParcial.append({QList<QPair<QString, QVariant>>(qtdes.begin(), qtdes.end()), true});
-    }
-    void Empresa(const QString& codigo)
-    {
-        m_est.reset();
-        TSistema::Liberar();
-        banco->Ini(U("CodigoDaEmpresa"), U("CodEmpresa"), codigo);
-        sis();
     }
     // A posting with its sizes made by another station.
     void PostadoPorOutraEstacao(const QString& setor, const Grade& tamanhos, const QString& subFicha = U("0000"))
@@ -108,7 +63,6 @@ protected:
                           "values (0, :I, :T, :Q)"),
                         {id, t.first, t.second});
     }
-    int Postagens() { return banco->Contar(U("PRODUCAO_SETOR")); }
     QList<QVariantList> Tamanhos(int id)
     {
         return banco->Linhas(U("select TAM_PG, QTDE_PG from PRODUCAO_SETOR_GRADE where ID_PRODUCAO_SETOR_PG = :I "
@@ -121,16 +75,6 @@ protected:
         for (const TLinhaGradeParcial& l : g) r.append({l.Tamanho, l.Qtde});
         return r;
     }
-    double Hoje(const QString& setor)
-    {
-        const TSetorPainel* s = est().Paineis().Setores().LocalizarSetor(setor);
-        return s && s->QTDE_DIA ? *s->QTDE_DIA : 0;
-    }
-
-    std::unique_ptr<TProducaoFixture> f;
-    TVisaoParcial visao;
-    TTocadorGravado tocador;
-    std::unique_ptr<TEstacao> m_est;
 };
 
 const QString kJaAtualizada = U("Ficha já atualizada neste setor.");

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 class IPainelFichaCorte;
 class ITocadorTom;
@@ -28,6 +29,7 @@ class TdmQuilar;
 class TNotificadorEtiqueta;
 class TPaineis;
 struct TDadosValidacaoSetor;
+class TTransacao;
 
 // What a posting carries besides its ticket: box, sub-product, raw-material sub-sheet (0: none);
 // SempreSaida: a new exit posting whatever the entry/exit mode (box, sub-product, operation sheet,
@@ -189,9 +191,13 @@ private:
     void GravarPostagem(const QString& prog, const QString& ficha, const QString& subFicha, double qtde,
                         const TDataBaixa& db, const TExtrasPostagem& ids = {});
     // Shared by the box, sub-product, operation-sheet and moulding-line readings.
+    void IniciarLeituraCodigo();
     bool ValidarLeituraAdiada(const TDadosValidacaoSetor& dados, double& qtde);
+    bool ValidarLeituraOuRecusar(const TDadosValidacaoSetor& dados, std::optional<TTransacao>& tr, double& qtde);
     void ExibirProdutoLido(const QString& prod, const QString& descProd, const QString& padron,
                           const QString& descPad, const QString& separador);
+    void ExibirFichaLida(const TSQLQuery& q, const QString& prog, const QString& ficha, const QString& subFicha);
+    void AguardarProximoCodigo();
     void SeguimentosFicha(const QString& prog, const QString& ficha, const QString& subFicha,
                           const QDateTime& dataServidor, qint32 codCxColet, bool entradaEstoque, bool retornoExterno);
     void ExibirPostagemGravada(const QString& prog, const QString& ficha, const QString& subFicha, double qtde,

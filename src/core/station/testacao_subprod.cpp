@@ -11,9 +11,7 @@
 void TEstacao::AtualizarSubProd(const QString& codigo)
 {
     TSistema& sis = Sistema();
-    m_timer1 = false;
-    m_visao.DefinirTimer1(false);
-    m_visao.OcultarMensagem();
+    IniciarLeituraCodigo();
     m_visao.ExibirQuantidade(0);
     if (m_cfg.EXIBIR_FOTO_PRODUTO_BAIXADO) ExibirFotoProduto(QString(), QString());
 
@@ -29,28 +27,16 @@ void TEstacao::AtualizarSubProd(const QString& codigo)
     const QString subFicha = TDecodificador::PreencherZeros(sp.AsString(QStringLiteral("SUBFICHA_PR")), 4);
     const double qtdeSubProd = sp.AsFloat(QStringLiteral("QTDE_PR"));
     m_visao.ExibirQuantidade(qtdeSubProd);
-    ExibirProdutoLido(sp.AsString(QStringLiteral("PROD_IT")), sp.AsString(QStringLiteral("DESC_PROD")),
-                      sp.AsString(QStringLiteral("PADRON_IT")), sp.AsString(QStringLiteral("DESC_PAD")),
-                      QStringLiteral(" "));
-    m_visao.DefinirProg(prog);
-    m_visao.DefinirFicha(ficha);
-    m_visao.DefinirSubFicha(subFicha);
+    ExibirFichaLida(sp, prog, ficha, subFicha);
 
     std::optional<TTransacao> tr(std::in_place, *sis.Conexao);
     const TDataBaixa db = ObterDataBaixa();
     EhSubFicha = true;
-    TDadosValidacaoSetor d;
-    d.Prog = prog;
-    d.Ficha = ficha;
-    d.SubFicha = subFicha;
-    d.Tipo = QStringLiteral("I");
-    d.IdSubProd = idSubProd;
     double qtde = 0;
-    if (!ValidarLeituraAdiada(d, qtde)) {
-        tr.reset();
-        MostrarErro(m_ultimaRecusa);
+    if (!ValidarLeituraOuRecusar({.Prog = prog, .Ficha = ficha, .SubFicha = subFicha, .Tipo = QStringLiteral("I"),
+                                  .IdSubProd = idSubProd},
+                                 tr, qtde))
         return;
-    }
 
     const QString setor = SetorAtual;
     TExtrasPostagem extras;
@@ -61,8 +47,7 @@ void TEstacao::AtualizarSubProd(const QString& codigo)
     tr->Commit();
 
     ExibirPostagemGravada(prog, ficha, subFicha, qtdeSubProd, db, setor);
-    m_visao.DefinirCodigoBarras(QString());
-    m_visao.Focar(TCampoEstacao::CodBarras);
+    AguardarProximoCodigo();
     MostrarMensagem(QStringLiteral("SubFicha Atualizada."));
     Paineis().AtualizarPendenteProg(prog);
 }
@@ -70,9 +55,7 @@ void TEstacao::AtualizarSubProd(const QString& codigo)
 void TEstacao::AtualizarFichaOperacao(const QString& codigo)
 {
     TSistema& sis = Sistema();
-    m_timer1 = false;
-    m_visao.DefinirTimer1(false);
-    m_visao.OcultarMensagem();
+    IniciarLeituraCodigo();
 
     // "OP" + sub-sheet (4) + operation-sheet id.
     const qint32 idFichaOp = TDecodificador::Numero(codigo.mid(6));
@@ -87,28 +70,16 @@ void TEstacao::AtualizarFichaOperacao(const QString& codigo)
     const QString subFicha = codigo.mid(2, 4);
     const QString setorFicha = op.AsString(QStringLiteral("SETOR_OS"));
     const QString operacao = op.AsString(QStringLiteral("OPERACAO_OS"));
-    ExibirProdutoLido(op.AsString(QStringLiteral("PROD_IT")), op.AsString(QStringLiteral("DESC_PROD")),
-                      op.AsString(QStringLiteral("PADRON_IT")), op.AsString(QStringLiteral("DESC_PAD")),
-                      QStringLiteral(" "));
-    m_visao.DefinirProg(prog);
-    m_visao.DefinirFicha(ficha);
-    m_visao.DefinirSubFicha(subFicha);
+    ExibirFichaLida(op, prog, ficha, subFicha);
     SelecionarSetor(setorFicha);
     EhSubFicha = subFicha != QLatin1String("0000");
 
     std::optional<TTransacao> tr(std::in_place, *sis.Conexao);
-    TDadosValidacaoSetor d;
-    d.Prog = prog;
-    d.Ficha = ficha;
-    d.SubFicha = subFicha;
-    d.Tipo = QStringLiteral("O");
-    d.Operacao = operacao;
     double qtde = 0;
-    if (!ValidarLeituraAdiada(d, qtde)) {
-        tr.reset();
-        MostrarErro(m_ultimaRecusa);
+    if (!ValidarLeituraOuRecusar(
+            {.Prog = prog, .Ficha = ficha, .SubFicha = subFicha, .Tipo = QStringLiteral("O"), .Operacao = operacao}, tr,
+            qtde))
         return;
-    }
     m_visao.ExibirQuantidade(qtde);
     const TDataBaixa db = ObterDataBaixa();
     Dm().GravarOperacaoSetor();
@@ -116,19 +87,13 @@ void TEstacao::AtualizarFichaOperacao(const QString& codigo)
     if (!Dm().OperacoesSetorAtualizadas()) {
         tr->Commit();
         MostrarMensagem(QStringLiteral("Ficha de Operação Atualizada."));
-        m_visao.DefinirCodigoBarras(QString());
-        m_visao.Focar(TCampoEstacao::CodBarras);
+        AguardarProximoCodigo();
         return;
     }
 
     // Every planned operation is in: the ticket itself is validated and posted.
     const QString tipo = EhSubFicha ? QStringLiteral("S") : QStringLiteral("F");
-    TDadosValidacaoSetor dFicha;
-    dFicha.Prog = prog;
-    dFicha.Ficha = ficha;
-    dFicha.SubFicha = subFicha;
-    dFicha.Tipo = tipo;
-    if (!ValidarLeituraAdiada(dFicha, qtde)) {
+    if (!ValidarLeituraAdiada({.Prog = prog, .Ficha = ficha, .SubFicha = subFicha, .Tipo = tipo}, qtde)) {
         // The operation just recorded stays recorded.
         tr->Commit();
         MostrarErro(m_ultimaRecusa);
@@ -145,6 +110,5 @@ void TEstacao::AtualizarFichaOperacao(const QString& codigo)
     ExibirPostagemGravada(prog, ficha, subFicha, qtde, db, setor);
     MostrarMensagem(tipo == QLatin1String("S") ? QStringLiteral("SubFicha Atualizada.") : QStringLiteral("Ficha Atualizada."));
     Paineis().AtualizarPendenteProg(prog);
-    m_visao.DefinirCodigoBarras(QString());
-    m_visao.Focar(TCampoEstacao::CodBarras);
+    AguardarProximoCodigo();
 }

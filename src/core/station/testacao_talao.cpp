@@ -20,6 +20,13 @@ const char* const kSqlCxColetAtu =
 // ------------------------------------------------------------------------------------------------
 // shared steps
 
+void TEstacao::IniciarLeituraCodigo()
+{
+    m_timer1 = false;
+    m_visao.DefinirTimer1(false);
+    m_visao.OcultarMensagem();
+}
+
 bool TEstacao::ValidarLeituraAdiada(const TDadosValidacaoSetor& dados, double& qtde)
 {
     // A refusal must sound only after the reading's transaction has ended: the caller shows it.
@@ -31,12 +38,37 @@ bool TEstacao::ValidarLeituraAdiada(const TDadosValidacaoSetor& dados, double& q
     return ValidarLeitura(dados, qtde);
 }
 
+// A refusal rolls the reading's transaction back, then shows.
+bool TEstacao::ValidarLeituraOuRecusar(const TDadosValidacaoSetor& dados, std::optional<TTransacao>& tr, double& qtde)
+{
+    if (ValidarLeituraAdiada(dados, qtde)) return true;
+    tr.reset();
+    MostrarErro(m_ultimaRecusa);
+    return false;
+}
+
 void TEstacao::ExibirProdutoLido(const QString& prod, const QString& descProd, const QString& padron,
                                  const QString& descPad, const QString& separador)
 {
     m_visao.ExibirProduto(prod + separador + descProd);
     m_visao.ExibirPadronizacao(padron + separador + descPad);
     if (m_cfg.EXIBIR_FOTO_PRODUTO_BAIXADO) ExibirFotoProduto(prod, padron);
+}
+
+void TEstacao::ExibirFichaLida(const TSQLQuery& q, const QString& prog, const QString& ficha, const QString& subFicha)
+{
+    ExibirProdutoLido(q.AsString(QStringLiteral("PROD_IT")), q.AsString(QStringLiteral("DESC_PROD")),
+                      q.AsString(QStringLiteral("PADRON_IT")), q.AsString(QStringLiteral("DESC_PAD")),
+                      QStringLiteral(" "));
+    m_visao.DefinirProg(prog);
+    m_visao.DefinirFicha(ficha);
+    m_visao.DefinirSubFicha(subFicha);
+}
+
+void TEstacao::AguardarProximoCodigo()
+{
+    m_visao.DefinirCodigoBarras(QString());
+    m_visao.Focar(TCampoEstacao::CodBarras);
 }
 
 void TEstacao::SeguimentosFicha(const QString& prog, const QString& ficha, const QString& subFicha,
@@ -70,9 +102,7 @@ void TEstacao::ExibirPostagemGravada(const QString& prog, const QString& ficha, 
 void TEstacao::AtualizarTalao(const QString& codigo)
 {
     TSistema& sis = Sistema();
-    m_timer1 = false;
-    m_visao.DefinirTimer1(false);
-    m_visao.OcultarMensagem();
+    IniciarLeituraCodigo();
     m_visao.ExibirQuantidade(0);
     m_visao.ExibirBlocoPedido(true);
 
@@ -98,28 +128,16 @@ void TEstacao::AtualizarTalao(const QString& codigo)
     const QString qtPares = cx.AsString(QStringLiteral("QTPARES_CX"));
     const QString tipoPv = cx.AsString(QStringLiteral("TIPO_PV"));
     m_visao.ExibirQuantidade(qtdeCaixa);
-    ExibirProdutoLido(cx.AsString(QStringLiteral("PROD_IT")), cx.AsString(QStringLiteral("DESC_PROD")),
-                      cx.AsString(QStringLiteral("PADRON_IT")), cx.AsString(QStringLiteral("DESC_PAD")),
-                      QStringLiteral(" "));
+    ExibirFichaLida(cx, prog, ficha, subFicha);
     m_visao.ExibirBlocoPedido(true, pedido + QLatin1Char('-') + itemPed);
-    m_visao.DefinirProg(prog);
-    m_visao.DefinirFicha(ficha);
-    m_visao.DefinirSubFicha(subFicha);
     EhSubFicha = true;
 
     std::optional<TTransacao> tr(std::in_place, *sis.Conexao);
-    TDadosValidacaoSetor d;
-    d.Prog = prog;
-    d.Ficha = ficha;
-    d.SubFicha = subFicha;
-    d.Tipo = QStringLiteral("T");
-    d.CodCxColet = codCxColet;
     double qtde = 0;
-    if (!ValidarLeituraAdiada(d, qtde)) {
-        tr.reset();
-        MostrarErro(m_ultimaRecusa);
+    if (!ValidarLeituraOuRecusar({.Prog = prog, .Ficha = ficha, .SubFicha = subFicha, .Tipo = QStringLiteral("T"),
+                                  .CodCxColet = codCxColet},
+                                 tr, qtde))
         return;
-    }
 
     const TDataBaixa db = ObterDataBaixa();
     const QString setor = SetorAtual;
@@ -154,8 +172,7 @@ void TEstacao::AtualizarTalao(const QString& codigo)
         m_baixaMPrima->BaixaMPrimaCaixa(prog, pedido, itemPed, numeracao, qtPares, m_cfg.Usuario);
     ExibirPostagemGravada(prog, ficha, subFicha, qtdeCaixa, db, setor);
     if (registrarCaixa && m_cfg.PORTA_UDP > 0) NotificarEtiquetaUnitaria(codCxColet);
-    m_visao.DefinirCodigoBarras(QString());
-    m_visao.Focar(TCampoEstacao::CodBarras);
+    AguardarProximoCodigo();
     MostrarMensagem(QStringLiteral("Ficha de Talão Atualizada."));
     Paineis().AtualizarPendenteProg(prog);
 }
