@@ -1,4 +1,5 @@
 // Entry point of the posting station.
+#include "encerramentoporsinal.h"
 #include "iniciar.h"
 #include "mensagensqt.h"
 #include "system/tsistema.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     }
     frame->show();
     if (demonstracao) ArrumarDemonstracao(frame.get());
+    InstalarEncerramentoPorSinal(frame.get(), [f = frame.get()] { f->close(); });
     const int r = app.exec();
     frame.reset();
     // The connections must go before Qt SQL's own globals do at process exit.

@@ -1,0 +1,11 @@
+#pragma once
+// SIGTERM and SIGINT end the station like its close button: the embedded database engine installs
+// handlers of its own that swallow them, so ours are installed after the first attachment and turn
+// the signal into a call on the GUI thread (a self-pipe read by a socket notifier).
+#include <functional>
+
+class QObject;
+
+// Calls `aoReceber` on the GUI thread when SIGTERM or SIGINT arrives. Install once, after the
+// first database attachment.
+void InstalarEncerramentoPorSinal(QObject* contexto, std::function<void()> aoReceber);
