@@ -5,8 +5,15 @@
 #include <cmath>
 #include <vector>
 
+namespace {
+// A station without a sound card falls back to silence; the library's own complaints would only
+// fill the terminal with lines nobody can act on.
+extern "C" void semMensagens(const char*, int, const char*, int, const char*, ...) {}
+} // namespace
+
 TTocadorAlsa::TTocadorAlsa(const char* dispositivo)
 {
+    snd_lib_error_set_handler(semMensagens);
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, dispositivo, SND_PCM_STREAM_PLAYBACK, 0) < 0) return;
     // 50 ms of device latency keeps the tones close to their asked-for lengths.
