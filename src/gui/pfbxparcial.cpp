@@ -95,11 +95,8 @@ TPfBxParcial::TPfBxParcial(QWidget* owner) : TKSPanelForm(owner)
     setObjectName(QStringLiteral("pfBxParcial"));
     SetFormWidth(789);
     SetFormHeight(235);
-    FormConfig.Caption = QStringLiteral("Baixa Parcial");
+    ConfigurarJanelaSimples(QStringLiteral("Baixa Parcial"));
     FormConfig.AlphaBlendValue = 0;
-    FormConfig.BorderIcons = TFormConfig::biSystemMenu;
-    FormConfig.Position = TFormConfig::TPosition::poScreenCenter;
-    FormConfig.BorderStyle = TFormConfig::TBorderStyle::bsSingle;
 
     auto* painel = new TKSDesignPanel(owner);
     auto* raiz = new QVBoxLayout(painel);

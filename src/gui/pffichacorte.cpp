@@ -48,11 +48,8 @@ TPfFichaCorte::TPfFichaCorte(QWidget* owner, TEstacao& estacao) : TKSPanelForm(o
     setObjectName(QStringLiteral("pfFichaCorte"));
     SetFormWidth(923);
     SetFormHeight(361);
-    FormConfig.Caption = QStringLiteral("Atualização da Ficha de Corte");
+    ConfigurarJanelaSimples(QStringLiteral("Atualização da Ficha de Corte"));
     FormConfig.AlphaBlendValue = 0;
-    FormConfig.BorderIcons = TFormConfig::biSystemMenu;
-    FormConfig.Position = TFormConfig::TPosition::poScreenCenter;
-    FormConfig.BorderStyle = TFormConfig::TBorderStyle::bsSingle;
 
     auto* painel = new TKSDesignPanel(owner);
     auto* raiz = new QVBoxLayout(painel);

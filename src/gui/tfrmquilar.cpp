@@ -607,10 +607,7 @@ void TfrmQuilar::CriarPaineisPopup()
                                QStandardItemModel*& modelo, QTableView*& grade) {
         auto* pf = new TKSPanelForm(this);
         pf->setObjectName(QLatin1String(nome));
-        pf->FormConfig.Caption = titulo;
-        pf->FormConfig.BorderStyle = TFormConfig::TBorderStyle::bsSingle;
-        pf->FormConfig.BorderIcons = TFormConfig::biSystemMenu;
-        pf->FormConfig.Position = TFormConfig::TPosition::poScreenCenter;
+        pf->ConfigurarJanelaSimples(titulo);
         auto* painel = new TKSDesignPanel(this);
         auto* l = new QVBoxLayout(painel);
         l->setContentsMargins(0, 0, 0, 0);

@@ -256,3 +256,11 @@ int TKSPanelForm::ShowModal()
     m_form->setProperty("ModalResult", 0);
     return ExecutarModal(m_form);
 }
+
+void TKSPanelForm::ConfigurarJanelaSimples(const QString& legenda)
+{
+    FormConfig.Caption = legenda;
+    FormConfig.BorderStyle = TFormConfig::TBorderStyle::bsSingle;
+    FormConfig.BorderIcons = TFormConfig::biSystemMenu;
+    FormConfig.Position = TFormConfig::TPosition::poScreenCenter;
+}

@@ -68,6 +68,8 @@ public:
     ~TKSPanelForm() override;
 
     int FormWidth() const { return m_formWidth; }
+    // The station's pop-ups: caption, single border, only a close button, centred on the screen.
+    void ConfigurarJanelaSimples(const QString& legenda);
     void SetFormWidth(int w) { m_formWidth = w; }
     int FormHeight() const { return m_formHeight; }
     void SetFormHeight(int h) { m_formHeight = h; }

@@ -285,16 +285,8 @@ QString TabelaDoSelect(const QString& t)
     int prof = 0;
     for (int i = 0; i < n; ++i) {
         const QChar c = t[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const QChar fim = c;
-            ++i;
-            while (i < n && t[i] != fim) ++i;
-        } else if (c == QLatin1Char('-') && i + 1 < n && t[i + 1] == QLatin1Char('-')) {
-            while (i < n && t[i] != QLatin1Char('\n')) ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && t[i + 1] == QLatin1Char('*')) {
-            i += 2;
-            while (i + 1 < n && !(t[i] == QLatin1Char('*') && t[i + 1] == QLatin1Char('/'))) ++i;
-            ++i;
+        if (const int fim = TSQLQuery::FimTrechoInerte(t, i); fim >= 0) {
+            i = fim;
         } else if (c == QLatin1Char('(')) {
             ++prof;
         } else if (c == QLatin1Char(')')) {

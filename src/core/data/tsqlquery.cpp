@@ -71,22 +71,35 @@ TParam& TSQLQuery::ParamByName(const QString& nome)
     return m_params.last();
 }
 
+int TSQLQuery::FimTrechoInerte(const QString& t, int i)
+{
+    const int n = t.size();
+    const QChar c = t[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        ++i;
+        while (i < n && t[i] != c) ++i;
+        return i;
+    }
+    if (c == QLatin1Char('-') && i + 1 < n && t[i + 1] == QLatin1Char('-')) {
+        while (i < n && t[i] != QLatin1Char('\n')) ++i;
+        return i;
+    }
+    if (c == QLatin1Char('/') && i + 1 < n && t[i + 1] == QLatin1Char('*')) {
+        i += 2;
+        while (i + 1 < n && !(t[i] == QLatin1Char('*') && t[i + 1] == QLatin1Char('/'))) ++i;
+        return i + 1;
+    }
+    return -1;
+}
+
 QStringList TSQLQuery::NomesParametros(const QString& t)
 {
     QStringList r;
     const int n = t.size();
     for (int i = 0; i < n; ++i) {
         const QChar c = t[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const QChar fim = c;
-            ++i;
-            while (i < n && t[i] != fim) ++i;
-        } else if (c == QLatin1Char('-') && i + 1 < n && t[i + 1] == QLatin1Char('-')) {
-            while (i < n && t[i] != QLatin1Char('\n')) ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && t[i + 1] == QLatin1Char('*')) {
-            i += 2;
-            while (i + 1 < n && !(t[i] == QLatin1Char('*') && t[i + 1] == QLatin1Char('/'))) ++i;
-            ++i;
+        if (const int fim = TSQLQuery::FimTrechoInerte(t, i); fim >= 0) {
+            i = fim;
         } else if (c == QLatin1Char(':') && i + 1 < n && (t[i + 1].isLetter() || t[i + 1] == QLatin1Char('_'))) {
             int j = i + 1;
             while (j < n && (t[j].isLetterOrNumber() || t[j] == QLatin1Char('_'))) ++j;

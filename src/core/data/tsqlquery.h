@@ -79,6 +79,8 @@ public:
 
     // Parameter names of a text (":NOME"), skipping quoted strings and comments, in order.
     static QStringList NomesParametros(const QString& texto);
+    // At a quoted text or a comment starting at i: the index of its last character; otherwise -1.
+    static int FimTrechoInerte(const QString& texto, int i);
 
 protected:
     void InvalidarPreparo();

@@ -210,7 +210,7 @@ private:
     void MarcarCodCxUnitFicha(const QString& setor, const QString& prog, const QString& ficha,
                               const QString& subFicha);
     TBaixaParcial m_bxParcial;
-    TSQLQuery m_sqlGradeFicha, m_sqlGradeSubFicha, m_sqlGradePostada, m_sqlNovoIdPS, m_sqlUltVolume;
+    TSQLQuery m_sqlGradeFicha, m_sqlGradeSubFicha, m_sqlGradePostada, m_sqlUltVolume;
     TSQLQuery m_sqlInserirParcial, m_sqlInserirGradeParcial;
 
     IVisaoEstacao& m_visao;

@@ -17,7 +17,6 @@ const char* const kSqlGradeSubFicha =
     R"(SELECT G.TAMA_PR TAM, SUM(G.QTDE_PR) QTDE FROM SUBPROD G WHERE G.PROG_PR = :PROG AND G.FICHA_PR = :FICHA AND G.SUBFICHA_PR = :SUBFICHA GROUP BY G.TAMA_PR ORDER BY G.TAMA_PR)";
 const char* const kSqlGradePostada =
     R"(SELECT G.TAM_PG TAM, SUM(G.QTDE_PG) QTDE FROM PRODUCAO_SETOR P LEFT JOIN PRODUCAO_SETOR_GRADE G ON G.ID_PRODUCAO_SETOR_PG = P.ID_PS WHERE P.PROG_PS = :PROG AND P.FICHA_PS = :FICHA AND P.SUBFICHA_PS = :SUBFICHA AND P.SETOR_PS = :SETOR GROUP BY G.TAM_PG ORDER BY G.TAM_PG)";
-const char* const kSqlNovoIdPS = R"(select gen_id(ID_PROD_SETOR, 1) as ID from RDB$DATABASE)";
 const char* const kSqlUltVolume =
     R"(select max(VOLUME_PS) as ULTVOL from PRODUCAO_SETOR P where P.PROG_PS = :PROG and P.FICHA_PS = :FICHA and P.SUBFICHA_PS = :SUBFICHA)";
 // A partial posting is always an exit, also in entry/exit mode.
@@ -112,11 +111,7 @@ void TEstacao::CarregarGradeParcial(const QString& prog, const QString& ficha, c
 
 int TEstacao::NovoIdProducaoSetor()
 {
-    Preparar(m_sqlNovoIdPS, kSqlNovoIdPS);
-    m_sqlNovoIdPS.Open();
-    const int id = m_sqlNovoIdPS.AsInteger(QStringLiteral("ID"));
-    m_sqlNovoIdPS.Close();
-    return id;
+    return Sistema().ProximoValorGenerator(QStringLiteral("ID_PROD_SETOR"));
 }
 
 TResultadoGravarParcial TEstacao::GravarBxParcial()
