@@ -504,43 +504,35 @@ QWidget* TfrmQuilar::CriarPaginas()
     vd->addWidget(pnTotalPares);
     pgDadosQuilar->addTab(tsAtuDiaSetor, QStringLiteral("Atualização Dia Setor"));
 
-    // "Detalhamento do Setor": pairs per hour beside today's postings.
-    tsDetSetor = new QWidget(pgDadosQuilar);
-    tsDetSetor->setObjectName(QStringLiteral("tsDetSetor"));
-    auto* hdet = new QHBoxLayout(tsDetSetor);
-    hdet->setContentsMargins(4, 4, 4, 4);
-    pnHorasSetor = new QWidget(tsDetSetor);
-    pnHorasSetor->setObjectName(QStringLiteral("pnHorasSetor"));
-    pnHorasSetor->setFixedWidth(280);
-    auto* vh = new QVBoxLayout(pnHorasSetor);
-    vh->setContentsMargins(0, 0, 0, 0);
-    dbgHorasSetor = Grade(pnHorasSetor, "dbgHorasSetor");
-    vh->addWidget(dbgHorasSetor, 1);
-    pnTotalDia = Total(pnHorasSetor, "pnTotalDia", 18);
-    vh->addWidget(pnTotalDia);
-    hdet->addWidget(pnHorasSetor);
-    dbgDetalheSetor = Grade(tsDetSetor, "dbgDetalheSetor");
-    hdet->addWidget(dbgDetalheSetor, 1);
-    pgDadosQuilar->addTab(tsDetSetor, QStringLiteral("Detalhamento do Setor"));
-
-    // "Detalhamento do Setor - Ficha Corte".
-    tsDetFichaCorte = new QWidget(pgDadosQuilar);
-    tsDetFichaCorte->setObjectName(QStringLiteral("tsDetFichaCorte"));
-    auto* hfc = new QHBoxLayout(tsDetFichaCorte);
-    hfc->setContentsMargins(4, 4, 4, 4);
-    auto* pnHorasFC = new QWidget(tsDetFichaCorte);
-    pnHorasFC->setObjectName(QStringLiteral("pnHorasFichaCorte"));
-    pnHorasFC->setFixedWidth(280);
-    auto* vhf = new QVBoxLayout(pnHorasFC);
-    vhf->setContentsMargins(0, 0, 0, 0);
-    dbgHorasFichaCorte = Grade(pnHorasFC, "dbgHorasFichaCorte");
-    vhf->addWidget(dbgHorasFichaCorte, 1);
-    pnTotalDiaFichaCorte = Total(pnHorasFC, "pnTotalDiaFichaCorte", 18);
-    vhf->addWidget(pnTotalDiaFichaCorte);
-    hfc->addWidget(pnHorasFC);
-    dbgDetalheFichaCorte = Grade(tsDetFichaCorte, "dbgDetalheFichaCorte");
-    hfc->addWidget(dbgDetalheFichaCorte, 1);
-    pgDadosQuilar->addTab(tsDetFichaCorte, QStringLiteral("Detalhamento do Setor - Ficha Corte"));
+    // The two detail pages (tickets, cut sheets): pairs per hour with the day total beside the postings.
+    auto paginaDetalhe = [this](const char* pagina, const char* horas, const char* gradeHoras, const char* total,
+                                const char* gradeDetalhe, const QString& titulo, QWidget*& ts, QWidget*& pnHoras,
+                                TGradePainel*& dbgHoras, QLabel*& pnTotal, TGradePainel*& dbgDetalhe) {
+        ts = new QWidget(pgDadosQuilar);
+        ts->setObjectName(QLatin1String(pagina));
+        auto* h = new QHBoxLayout(ts);
+        h->setContentsMargins(4, 4, 4, 4);
+        pnHoras = new QWidget(ts);
+        pnHoras->setObjectName(QLatin1String(horas));
+        pnHoras->setFixedWidth(280);
+        auto* v = new QVBoxLayout(pnHoras);
+        v->setContentsMargins(0, 0, 0, 0);
+        dbgHoras = Grade(pnHoras, gradeHoras);
+        v->addWidget(dbgHoras, 1);
+        pnTotal = Total(pnHoras, total, 18);
+        v->addWidget(pnTotal);
+        h->addWidget(pnHoras);
+        dbgDetalhe = Grade(ts, gradeDetalhe);
+        h->addWidget(dbgDetalhe, 1);
+        pgDadosQuilar->addTab(ts, titulo);
+    };
+    paginaDetalhe("tsDetSetor", "pnHorasSetor", "dbgHorasSetor", "pnTotalDia", "dbgDetalheSetor",
+                  QStringLiteral("Detalhamento do Setor"), tsDetSetor, pnHorasSetor, dbgHorasSetor, pnTotalDia,
+                  dbgDetalheSetor);
+    QWidget* pnHorasFC = nullptr;
+    paginaDetalhe("tsDetFichaCorte", "pnHorasFichaCorte", "dbgHorasFichaCorte", "pnTotalDiaFichaCorte",
+                  "dbgDetalheFichaCorte", QStringLiteral("Detalhamento do Setor - Ficha Corte"), tsDetFichaCorte,
+                  pnHorasFC, dbgHorasFichaCorte, pnTotalDiaFichaCorte, dbgDetalheFichaCorte);
 
     edProgPendente->installEventFilter(this);
     return pgDadosQuilar;
