@@ -5,8 +5,9 @@ ROOT="$(cd "$(dirname "$0")" && pwd)"
 "$ROOT/tools/install-deps.sh"
 "$ROOT/tools/build.sh"
 BUILD="${QUILAR_BUILD_DIR:-$ROOT/build}"
-# The multi-station path is proven against a real Firebird server on loopback.
+# The multi-station path is proven against a private Firebird server on loopback, stopped at the end.
 "$ROOT/tools/fbserver.sh" start
+trap '"$ROOT/tools/fbserver.sh" stop' EXIT
 if [[ -f "$BUILD/fbserver.port" ]]; then export QUILAR_TEST_SERVER="127.0.0.1/$(cat "$BUILD/fbserver.port")"; fi
 export FIREBIRD_LOCK="$BUILD/tests/fblock"
 mkdir -p "$FIREBIRD_LOCK"

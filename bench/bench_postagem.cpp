@@ -5,11 +5,11 @@
 //   quilar_bench [--dir DIR] [--postings N] [--amostras K] [--reusar]
 //
 // DIR keeps the database (bench.fdb) between runs; --reusar skips building it when it exists.
-#include "data/tsqlquery.h"
+#include "sql/tsqlquery.h"
 #include "station/testacao.h"
-#include "station/tvisaogravada.h"
-#include "system/erros.h"
-#include "system/tconexao.h"
+#include "tvisaogravada.h"
+#include "sql/equilarerror.h"
+#include "sql/tconexao.h"
 #include "system/tsistema.h"
 
 #include <QCoreApplication>

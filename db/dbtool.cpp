@@ -1,7 +1,7 @@
 #include "dbtool.h"
 
-#include "data/tsqlquery.h"
-#include "system/tconexao.h"
+#include "sql/tsqlquery.h"
+#include "sql/tconexao.h"
 
 #include <QDir>
 #include <QElapsedTimer>

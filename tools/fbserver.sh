@@ -1,45 +1,80 @@
 #!/usr/bin/env bash
-# Starts a Firebird 3 server on loopback for the multi-station tests (idempotent).
-# The administrator password is the one the tests' station file selects by default (CHAVE=1).
+# A private Firebird 3 server on loopback for the multi-station tests (idempotent).
+#   fbserver.sh start | stop | status
+# It runs from a root of its own under the build folder: its own configuration, a copy of the
+# security database holding only the tests' SYSDBA password, its own port, lock and temporary
+# folders. The machine's Firebird, its password and its other users are left alone; the server is
+# stopped by the process id this script recorded.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${QUILAR_BUILD_DIR:-$ROOT/build}"
-PORT=3050
+FBROOT="$BUILD/fbserver"
+PIDFILE="$FBROOT/server.pid"
+PORTFILE="$BUILD/fbserver.port"
 PASSWORD="${QUILAR_TEST_SERVER_PASSWORD:-masterkey}"
-SECDB=/var/lib/firebird/3.0/system/security3.fdb
+FBLIB=/usr/lib/x86_64-linux-gnu/firebird/3.0
+[[ -d $FBLIB ]] || FBLIB="$(dirname "$(dpkg -L firebird3.0-server-core 2>/dev/null | grep '/plugins$' | head -1)" 2>/dev/null || true)"
+SYSSECDB=/var/lib/firebird/3.0/system/security3.fdb
 
-listening() { (exec 3<>/dev/tcp/127.0.0.1/$PORT) 2>/dev/null; }
+listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+running() { [[ -f $PIDFILE ]] && kill -0 "$(cat "$PIDFILE")" 2>/dev/null; }
+skip() { echo "fbserver: $1; server tests will be skipped" >&2; rm -f "$PORTFILE"; exit 0; }
+
+start() {
+  if running && [[ -f $PORTFILE ]] && listening "$(cat "$PORTFILE")"; then
+    echo "fbserver: already listening on 127.0.0.1:$(cat "$PORTFILE") (pid $(cat "$PIDFILE"))"; return
+  fi
+  [[ -x /usr/sbin/firebird && -d $FBLIB/plugins ]] || skip "Firebird server not installed"
+  rm -rf "$FBROOT"
+  mkdir -p "$FBROOT/lock" "$FBROOT/tmp" "$FBROOT/udr"
+  local port="${QUILAR_TEST_SERVER_PORT:-}"
+  if [[ -z $port ]]; then
+    for p in $(seq 30550 30599); do listening "$p" || { port=$p; break; }; done
+  fi
+  [[ -n $port ]] || skip "no free port in 30550-30599"
+  for f in plugins intl firebird.msg; do ln -s "$FBLIB/$f" "$FBROOT/$f"; done
+  # A fresh security database: a copy of the package's pristine one when it is readable, else an
+  # empty one created here; either way only this server ever opens it.
+  if [[ -r $SYSSECDB ]] && cp "$SYSSECDB" "$FBROOT/security3.fdb" 2>/dev/null; then :; else
+    printf "create database '%s';\n" "$FBROOT/security3.fdb" | env FIREBIRD="$FBROOT" FIREBIRD_LOCK="$FBROOT/lock" isql-fb -q >/dev/null
+  fi
+  cat >"$FBROOT/firebird.conf" <<EOF
+RemoteServicePort = $port
+RemoteBindAddress = 127.0.0.1
+SecurityDatabase = $FBROOT/security3.fdb
+UdfAccess = None
+TempDirectories = $FBROOT/tmp
+IpcName = quilar_test_$port
+EOF
+  printf 'security.db = %s\n{\n  RemoteAccess = false\n}\n' "$FBROOT/security3.fdb" >"$FBROOT/databases.conf"
+  cp "$FBLIB/plugins.conf" "$FBROOT/plugins.conf" 2>/dev/null || : >"$FBROOT/plugins.conf"
+  local env=(env FIREBIRD="$FBROOT" FIREBIRD_LOCK="$FBROOT/lock" FIREBIRD_TMP="$FBROOT/tmp")
+  # The server is not running yet, so its security database is opened embedded to set the password.
+  printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$PASSWORD" \
+    | "${env[@]}" isql-fb -q -user SYSDBA "$FBROOT/security3.fdb" >/dev/null
+  "${env[@]}" setsid /usr/sbin/firebird >"$FBROOT/server.log" 2>&1 </dev/null &
+  echo $! >"$PIDFILE"
+  for _ in $(seq 1 100); do listening "$port" && break; running || break; sleep 0.1; done
+  if listening "$port"; then
+    echo "$port" >"$PORTFILE"; echo "fbserver: listening on 127.0.0.1:$port (pid $(cat "$PIDFILE"))"
+  else
+    stop; skip "did not start (see $FBROOT/server.log)"
+  fi
+}
+
+stop() {
+  if running; then
+    local pid; pid="$(cat "$PIDFILE")"
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null || true
+  fi
+  rm -f "$PIDFILE" "$PORTFILE"
+}
 
 case "${1:-start}" in
-start)
-  mkdir -p "$BUILD"
-  if listening; then
-    # Someone else's server: use it only when it accepts the tests' credentials.
-    probe="/tmp/quilar-probe-$$.fdb"
-    if printf "CREATE DATABASE '127.0.0.1/%s:%s' USER 'SYSDBA' PASSWORD '%s';\nDROP DATABASE;\n" "$PORT" "$probe" "$PASSWORD" \
-        | isql-fb -q >/dev/null 2>&1; then
-      echo "$PORT" > "$BUILD/fbserver.port"
-    else
-      echo "fbserver: a server on $PORT refuses the test credentials; server tests will be skipped" >&2
-      rm -f "$BUILD/fbserver.port"
-    fi
-    exit 0
-  fi
-  if [[ ! -x /usr/sbin/firebird || ! -f "$SECDB" ]]; then
-    echo "fbserver: Firebird server not installed; server tests will be skipped" >&2
-    rm -f "$BUILD/fbserver.port"; exit 0
-  fi
-  SUDO=""; [[ $(id -u) -ne 0 ]] && SUDO="sudo"
-  # The server is down, so the security database may be opened embedded to set the password.
-  printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$PASSWORD" \
-    | $SUDO env FIREBIRD_LOCK= isql-fb -q -user SYSDBA "$SECDB" >/dev/null
-  $SUDO mkdir -p /run/firebird3.0 /tmp/firebird 2>/dev/null || true
-  $SUDO sh -c "setsid /usr/sbin/firebird >'$BUILD/fbserver.log' 2>&1 < /dev/null &"
-  for _ in $(seq 1 50); do listening && break; sleep 0.1; done
-  if listening; then echo "$PORT" > "$BUILD/fbserver.port"; echo "fbserver: listening on 127.0.0.1:$PORT";
-  else echo "fbserver: did not start (see $BUILD/fbserver.log); server tests will be skipped" >&2; rm -f "$BUILD/fbserver.port"; fi
-  ;;
-stop)
-  pkill -x firebird || true
-  ;;
+start) start ;;
+stop) stop ;;
+status) if running; then echo "running, pid $(cat "$PIDFILE"), port $(cat "$PORTFILE" 2>/dev/null)"; else echo "stopped"; exit 1; fi ;;
+*) echo "usage: $0 start|stop|status" >&2; exit 2 ;;
 esac

@@ -1,11 +1,11 @@
 // Entry point of the posting station.
-#include "encerramentoporsinal.h"
-#include "iniciar.h"
-#include "mensagensqt.h"
+#include "frame/encerramentoporsinal.h"
+#include "frame/iniciar.h"
+#include "frame/tmensagensqt.h"
 #include "system/tsistema.h"
-#include "taplicacao.h"
-#include "tfrmquilar.h"
-#include "tfrmprinc.h"
+#include "frame/taplicacao.h"
+#include "postagem/tfrmquilar.h"
+#include "frame/tfrmprinc.h"
 
 #include <QCommandLineParser>
 #include <QTimer>

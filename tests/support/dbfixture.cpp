@@ -1,7 +1,7 @@
 #include "dbfixture.h"
 
-#include "data/tsqlquery.h"
-#include "system/erros.h"
+#include "sql/tsqlquery.h"
+#include "sql/equilarerror.h"
 #include "system/tsistema.h"
 
 #include <QAtomicInt>

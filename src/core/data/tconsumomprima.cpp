@@ -1,6 +1,6 @@
-#include "tconsumomprima.h"
+#include "data/tconsumomprima.h"
 
-#include "data/tsqlquery.h"
+#include "sql/tsqlquery.h"
 
 #include <QMap>
 #include <QPair>

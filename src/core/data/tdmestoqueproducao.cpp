@@ -1,8 +1,8 @@
-#include "tdmestoqueproducao.h"
+#include "data/tdmestoqueproducao.h"
 
-#include "data/tsqlquery.h"
+#include "sql/tsqlquery.h"
 #include "routines/rotinas.h"
-#include "system/tconexao.h"
+#include "sql/tconexao.h"
 #include "system/tsistema.h"
 
 #include <algorithm>

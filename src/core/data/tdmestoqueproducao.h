@@ -1,7 +1,7 @@
 #pragma once
 // Finished-goods stock postings: the entry of produced pairs into stock (stock entry rows plus their
 // production links) and the ready-delivery entry of a partial posting.
-#include "system/erros.h"
+#include "sql/equilarerror.h"
 
 #include <QDateTime>
 #include <QPair>

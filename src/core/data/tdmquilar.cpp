@@ -1,8 +1,8 @@
 #include "data/tdmquilar.h"
 
 #include "data/tdmestoqueproducao.h"
-#include "system/erros.h"
-#include "system/tconexao.h"
+#include "sql/equilarerror.h"
+#include "sql/tconexao.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -3,7 +3,7 @@
 // (ValidarAtualizacao) and the small database services the posting paths call around a posting.
 // Writes join the connection's active transaction when there is one (the posting path wraps a
 // whole reading in one); LiberarItemTalao opens its own when there is none.
-#include "data/tsqlquery.h"
+#include "sql/tsqlquery.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "routines/rotinas.h"
 
-#include "data/tsqlquery.h"
-#include "system/erros.h"
-#include "system/mensagens.h"
+#include "sql/tsqlquery.h"
+#include "sql/equilarerror.h"
+#include "system/imensagens.h"
 #include "system/tsistema.h"
 
 #include <QCoreApplication>

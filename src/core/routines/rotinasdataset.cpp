@@ -1,7 +1,7 @@
 #include "routines/rotinasdataset.h"
 
-#include "data/tksclientdataset.h"
-#include "data/tsqlquery.h"
+#include "sql/tksclientdataset.h"
+#include "sql/tsqlquery.h"
 
 int QuantidadeRegistros(const TKSClientDataSet& ds) { return ds.Active() ? ds.RecordCount() : 0; }
 

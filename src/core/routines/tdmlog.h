@@ -1,7 +1,7 @@
 #pragma once
 // Writes one change-log row through the database procedure GRAVALOG. Created for one write and
 // freed by its caller; it keeps nothing between writes.
-#include "data/tsqlquery.h"
+#include "sql/tsqlquery.h"
 
 #include <QString>
 

@@ -16,10 +16,3 @@ class TTocadorSilencioso : public ITocadorTom {
 public:
     void Tocar(int, int) override {}
 };
-
-// Keeps every tone asked for, in order (tests).
-class TTocadorGravado : public ITocadorTom {
-public:
-    QVector<QPair<int, int>> tons; // (Hz, ms)
-    void Tocar(int frequenciaHz, int duracaoMs) override { tons.append({frequenciaHz, duracaoMs}); }
-};

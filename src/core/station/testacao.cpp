@@ -1,12 +1,12 @@
 #include "station/testacao.h"
 
-#include "data/baixamprima.h"
+#include "data/tbaixamprima.h"
 #include "data/tdmquilar.h"
 #include "station/itocadortom.h"
-#include "station/paineis.h"
+#include "station/paineis/tpaineis.h"
 #include "station/tnotificadoretiqueta.h"
-#include "system/erros.h"
-#include "system/tconexao.h"
+#include "sql/equilarerror.h"
+#include "sql/tconexao.h"
 #include "system/tsistema.h"
 
 #include <QTime>

@@ -7,8 +7,8 @@
 // One reading is one unit of work: validation, the posting row and every database write of its
 // follow-ups run in one transaction on Sistema().Conexao; counters, panels, broadcasts, tones and
 // the green message come only after the commit. A failure rolls everything back and propagates.
-#include "data/tsqlquery.h"
-#include "station/gradeparcial.h"
+#include "sql/tsqlquery.h"
+#include "station/tgradeparcial.h"
 #include "station/ivisaoestacao.h"
 #include "station/tconfigestacao.h"
 #include "station/tdatabaixa.h"

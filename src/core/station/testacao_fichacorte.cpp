@@ -4,8 +4,8 @@
 
 #include "data/tdmquilar.h"
 #include "station/ipainelfichacorte.h"
-#include "station/paineis.h"
-#include "system/tconexao.h"
+#include "station/paineis/tpaineis.h"
+#include "sql/tconexao.h"
 #include "system/tsistema.h"
 
 #include <optional>

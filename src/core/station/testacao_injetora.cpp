@@ -3,8 +3,8 @@
 #include "station/testacao.h"
 
 #include "data/tdmquilar.h"
-#include "station/paineis.h"
-#include "system/tconexao.h"
+#include "station/paineis/tpaineis.h"
+#include "sql/tconexao.h"
 #include "system/tsistema.h"
 
 #include <optional>

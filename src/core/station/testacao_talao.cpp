@@ -2,10 +2,10 @@
 // readings share.
 #include "station/testacao.h"
 
-#include "data/baixamprima.h"
+#include "data/tbaixamprima.h"
 #include "data/tdmquilar.h"
-#include "station/paineis.h"
-#include "system/tconexao.h"
+#include "station/paineis/tpaineis.h"
+#include "sql/tconexao.h"
 #include "system/tsistema.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "station/tnotificadoretiqueta.h"
 
-#include "system/erros.h"
+#include "sql/equilarerror.h"
 
 #include <QJsonDocument>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "tinifile.h"
+#include "system/tinifile.h"
 
 #include <QFile>
 #include <QLocale>

@@ -1,10 +1,10 @@
-#include "tsistema.h"
+#include "system/tsistema.h"
 
-#include "data/tksclientdataset.h"
-#include "data/tsqlquery.h"
+#include "sql/tksclientdataset.h"
+#include "sql/tsqlquery.h"
 #include "routines/rotinas.h"
-#include "system/erros.h"
-#include "system/mensagens.h"
+#include "sql/equilarerror.h"
+#include "system/imensagens.h"
 
 #include <QCoreApplication>
 #include <QDir>

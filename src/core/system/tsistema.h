@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide system object: station configuration, the suite's database connections, the
 // parameter store, the server clock and generators. Reached through Sistema().
-#include "system/tconexao.h"
+#include "sql/tconexao.h"
 #include "system/tinifile.h"
 
 #include <QDate>

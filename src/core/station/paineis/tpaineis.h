@@ -1,0 +1,82 @@
+#pragma once
+// The posting screen's live panels, owned together: sector totals, pending by program, sectors
+// updated by the last reading, conveyor belts, and the day/detail pages (with cut-sheet twins).
+// The screen attaches grids to the models; the posting flow calls the in-memory updates after
+// each reading's commit.
+#include "station/paineis/tpainelsetoresatualizados.h"
+#include "station/paineis/tambientepaineis.h"
+#include "station/paineis/tpaineldia.h"
+#include "station/paineis/tpainelesteira.h"
+#include "station/paineis/tpainelpendentes.h"
+#include "station/paineis/tpainelsetores.h"
+
+#include <QObject>
+#include <memory>
+
+class TSQLQuery;
+
+class TPaineis : public QObject {
+    Q_OBJECT
+public:
+    // The settings are normalised; the connection is used by every statement of the panels.
+    TPaineis(const TConfigPaineis& config, TConexao* conexao, QObject* parent = nullptr);
+    ~TPaineis() override;
+
+    TAmbientePaineis& Ambiente() { return m_amb; }
+    const TConfigPaineis& Config() const { return m_amb.Config; }
+
+    TPainelSetores& Setores() { return *m_setores; }
+    TPainelPendentes& Pendentes() { return *m_pendentes; }
+    TPainelSetoresAtualizados& SetoresAtualizados() { return *m_atualizados; }
+    TPainelEsteira& Esteira() { return *m_esteira; }
+    TPainelDia& Dia() { return *m_dia; }
+
+    // --- sector totals and pending by program
+    // Full reload of the sector panel (in scan-only mode only the sector rows).
+    void AtualizarPainelSetores();
+    void DefinirColunasPendentes();
+    void AtualizarPendenteProg(const QString& prog);
+    void CarregarPendentes();
+    // One posting of this station into the sector's row (absent sector skipped).
+    void SomarPostagemSetor(const QString& setor, double qtde);
+    // The same for the sector and then, when it has one in the panel, its grouping sector.
+    void SomarPostagemSetorAgrupado(const QString& setor, double qtde);
+    void MostrarSetoresAtualizados(const QString& prog, const QString& ficha, const QString& setor,
+                                   int idSubProd, const QString& subFicha, bool ehSubFicha,
+                                   const TSQLQuery* carregadas = nullptr, int idSubProdMPrima = 0);
+
+    // --- conveyor
+    void PrepararEsteira();
+    void AtualizarEsteira();
+
+    // --- day and detail pages
+    void AtualizarDiaSetor(const QString& setor);
+    void SomarHoraSetor(const QString& horaTexto, double qtde);
+    void SomarHoraFichaCorte(const QString& horaTexto, double qtde);
+    void AdicionarDetalhe(const QString& horaTexto, const QString& prog, const QString& ficha,
+                          const QString& subFicha, const QString& funcionario, double qtde,
+                          const TSQLQuery* itens = nullptr);
+    void AdicionarDetalheFichaCorte(const QString& horaTexto, const QString& codBarra, double qtde,
+                                    const QString& funcionario, const QString& cor, const QString& descCor,
+                                    int mprima, const QString& descMPrima, const QString& faca,
+                                    const QString& descFaca);
+
+    // "Atualizar Informações": sector panel, pending, conveyor and day pages, in this order.
+    void AtualizarInformacoes(const QString& setor);
+
+    // Employee names for NOME_FUNC: the list "select CODIGO_FU COD_TA, NOME_FU DESC_TA, CRACHA_FU from
+    // FUNCIONARIO order by NOME_FU", read on first use; reread on demand (the screen's badge list).
+    void RecarregarFuncionarios();
+    QString NomeFuncionario(const QString& codigo);
+
+private:
+    TAmbientePaineis m_amb;
+    QHash<QString, QString> m_funcionarios;
+    bool m_funcionariosCarregados = false;
+    std::unique_ptr<TSQLQuery> m_sqlFuncionarios;
+    std::unique_ptr<TPainelSetores> m_setores;
+    std::unique_ptr<TPainelPendentes> m_pendentes;
+    std::unique_ptr<TPainelSetoresAtualizados> m_atualizados;
+    std::unique_ptr<TPainelEsteira> m_esteira;
+    std::unique_ptr<TPainelDia> m_dia;
+};

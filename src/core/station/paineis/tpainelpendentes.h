@@ -1,0 +1,78 @@
+#pragma once
+// The pending panel ("Qtde Pendente por Programação"): per program, the pairs still to be posted
+// in each of the first 40 sectors of the sector panel. Rows are never removed.
+#include "station/paineis/tambientepaineis.h"
+
+#include <QVector>
+#include <array>
+#include <memory>
+
+class TSQLQuery;
+class TPainelSetores;
+
+struct TPendenteProg {
+    QString PROG;
+    double QTPARES = 0;
+    std::array<double, 40> SETOR{}; // SETOR01 … SETOR40
+};
+
+class TPainelPendentes : public TModeloPainel {
+    Q_OBJECT
+public:
+    static constexpr int MaxSetores = 40;
+
+    TPainelPendentes(const TAmbientePaineis& ambiente, TPainelSetores& setores, QObject* parent = nullptr);
+    ~TPainelPendentes() override;
+
+    // Gives the i-th sector of the sector panel (i ≤ 40) the column SETORii: caption, visibility
+    // and the sector's CAMPO_PEND. Skipped in scan-only mode.
+    void DefinirColunasPendentes();
+    // Adds or recomputes one program. Skipped in scan-only mode.
+    void AtualizarPendenteProg(const QString& prog);
+    // Every program posted since the station's date minus QTDE_DIAS_PROG_PEND days.
+    void CarregarPendentes();
+    // The program field: pads to 6 digits with leading zeros and updates that program.
+    void PesquisarProg(const QString& texto);
+    static QString NormalizarProg(const QString& texto);
+
+    int Quantidade() const { return m_linhas.size(); }
+    const TPendenteProg& Linha(int i) const { return m_linhas.at(i); }
+    const TPendenteProg* LocalizarProg(const QString& prog) const;
+    static QString NomeColunaSetor(int i) { return QStringLiteral("SETOR%1").arg(i, 2, 10, QLatin1Char('0')); }
+
+    // TModeloPainel: columns PROG, QTPARES, SETOR01 … SETOR40.
+    QStringList NomesColunas() const override;
+    QString Titulo(int coluna) const override;
+    bool ColunaVisivel(int coluna) const override;
+    int Cor(int linha, int coluna) const override;
+    using TModeloPainel::Texto;
+    using TModeloPainel::Valor;
+    QVariant Valor(int linha, int coluna) const override;
+    QString Texto(int linha, int coluna) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+
+    // Colour rule of a "SETOR" cell: light red when the value as an integer is not 0, else light green.
+    static int CorPendente(double valor);
+
+protected:
+    bool ColunaNumerica(int coluna) const override { return coluna >= 1; }
+
+private:
+    const TAmbientePaineis& m_amb;
+    TPainelSetores& m_setores;
+    QVector<TPendenteProg> m_linhas;
+    QHash<QString, int> m_linhaPorProg;
+    std::array<QString, MaxSetores> m_titulos; // empty until assigned
+    std::unique_ptr<TSQLQuery> m_sqlTotProg, m_sqlParesSetor, m_sqlProduzido, m_sqlProgsRecentes;
+
+    // Pairs per sector from the product's sector list, kept with a signature of everything they
+    // are computed from; reused while the signature read at the next update is the same.
+    struct TParesSetorProg {
+        QString Assinatura;
+        std::array<double, MaxSetores> Valores{};
+    };
+    QHash<QString, TParesSetorProg> m_paresSetor;
+    std::unique_ptr<TSQLQuery> m_sqlAssinaturaProg;
+    QString AssinaturaParesSetor(const QString& prog);
+    std::array<double, MaxSetores> ParesSetor(const QString& prog);
+};

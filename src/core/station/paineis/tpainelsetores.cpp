@@ -1,0 +1,331 @@
+#include "station/paineis/tpainelsetores.h"
+
+#include "sql/tsqlquery.h"
+#include "routines/tdata.h"
+
+namespace {
+
+const char* const kSqlSetores = R"(select * from SETOR where SEQPROD_SE='S' order by ORDEM_SE, COD_SE)";
+
+const char* const kSqlPeriodo =
+    R"(select SETOR_PS, S.SETOR_AGRUP_SE, sum(QTDE_PS) as QT_PROD, count(QTDE_PS) as QT_FICHAS from PRODUCAO_SETOR P left join SETOR S on S.COD_SE = P.SETOR_PS where DTSAIDA_PS >= :DTINI and DTSAIDA_PS <= :DTFIM group by SETOR_PS, S.SETOR_AGRUP_SE)";
+
+const char* const kSqlPeriodoFichaCorte =
+    R"(SELECT P.SETOR_FS SETOR_PS, S.SETOR_AGRUP_SE, SUM(F.QTDE_TOT_FC) AS QT_PROD, COUNT(P.SETOR_FS) AS QT_FICHAS FROM FICHA_CORTE_ATU_SETOR P INNER JOIN FICHA_CORTE F ON F.ID_FC = P.ID_FICHA_CORTE_FS LEFT JOIN SETOR S ON S.COD_SE = P.SETOR_FS WHERE P.DATA_SAIDA_FS >= :DTINI AND P.DATA_SAIDA_FS <= :DTFIM AND F.DATA_CANCELAMENTO_FC IS NULL GROUP BY P.SETOR_FS, S.SETOR_AGRUP_SE)";
+
+const char* const kSqlUltimoDia =
+    R"(select max(DTSAIDA_PS) as ULT_DATA from PRODUCAO_SETOR where DTSAIDA_PS < :DATA)";
+
+// A day runs to 23:59:59; the milliseconds keep a posting stamped within the last second in it.
+QDateTime InicioDia(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+QDateTime FimDia(const QDate& d) { return QDateTime(d, QTime(23, 59, 59, 999)); }
+
+QString Str(const TSQLQuery& q, const char* campo) { return q.AsString(QLatin1String(campo)).trimmed(); }
+
+const QStringList& Nomes()
+{
+    static const QStringList nomes = [] {
+        QStringList n{QStringLiteral("COD_SE"), QStringLiteral("NOME_SE"), QStringLiteral("QTDE_DIA"),
+                      QStringLiteral("FICHAS_DIA")};
+        for (int d = TPainelSetores::MaxDiasAnteriores; d >= 1; --d) n << QStringLiteral("QTDE_DIA_ANT%1").arg(d);
+        n << QStringLiteral("QTDE_MES") << QStringLiteral("QTDE_MES_ANT") << QStringLiteral("TIPO_QUILAR_SETOR_SE")
+          << QStringLiteral("SETOR_SAIDA_EXTERNO_SE") << QStringLiteral("SETOR_AGRUP_SE") << QStringLiteral("ORDEM_SE")
+          << QStringLiteral("RETORNO_EXTERNO_SE") << QStringLiteral("SETORANT_SE") << QStringLiteral("TIPO_OPERACAO_SE")
+          << QStringLiteral("LIBERAR_SE") << QStringLiteral("ATU_SIT_ITEM_ESTOQUE_SE")
+          << QStringLiteral("ATUETIQ_PORTA_ULTENT_SE") << QStringLiteral("TIPO_SERVICO_EXTERNO_SE")
+          << QStringLiteral("CAMPO_PEND");
+        return n;
+    }();
+    return nomes;
+}
+
+QVariant Opcional(const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); }
+
+} // namespace
+
+TPainelSetores::TPainelSetores(const TAmbientePaineis& ambiente, QObject* parent)
+    : TModeloPainel(parent), m_amb(ambiente)
+{
+    for (int n = 1; n <= MaxDiasAnteriores; ++n) m_titulosAnt[n] = QStringLiteral("QTDE_DIA_ANT%1").arg(n);
+    m_sqlSetores = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("cdsSetores"));
+    m_sqlSetores->SetSQL(QString::fromUtf8(kSqlSetores));
+    m_sqlPeriodo = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("sqlPeriodo"));
+    m_sqlPeriodo->SetSQL(QString::fromUtf8(kSqlPeriodo));
+    m_sqlPeriodoFichaCorte = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("sqlPeriodoFichaCorte"));
+    m_sqlPeriodoFichaCorte->SetSQL(QString::fromUtf8(kSqlPeriodoFichaCorte));
+    m_sqlUltimoDia = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("sqlUltimoDia"));
+    m_sqlUltimoDia->SetSQL(QString::fromUtf8(kSqlUltimoDia));
+}
+
+TPainelSetores::~TPainelSetores() = default;
+
+void TPainelSetores::AbrirSetores()
+{
+    TSQLQuery& q = *m_sqlSetores;
+    q.Open();
+    std::vector<TSetorPainel> setores;
+    setores.reserve(q.RecordCount());
+    for (q.First(); !q.Eof(); q.Next()) {
+        TSetorPainel s;
+        s.COD_SE = Str(q, "COD_SE");
+        s.NOME_SE = Str(q, "NOME_SE");
+        s.TIPO_QUILAR_SETOR_SE = Str(q, "TIPO_QUILAR_SETOR_SE");
+        s.SETOR_SAIDA_EXTERNO_SE = Str(q, "SETOR_SAIDA_EXTERNO_SE");
+        s.SETOR_AGRUP_SE = Str(q, "SETOR_AGRUP_SE");
+        s.ORDEM_SE = q.AsInteger(QStringLiteral("ORDEM_SE"));
+        s.RETORNO_EXTERNO_SE = Str(q, "RETORNO_EXTERNO_SE");
+        s.SETORANT_SE = Str(q, "SETORANT_SE");
+        s.TIPO_OPERACAO_SE = Str(q, "TIPO_OPERACAO_SE");
+        s.LIBERAR_SE = Str(q, "LIBERAR_SE");
+        s.ATU_SIT_ITEM_ESTOQUE_SE = Str(q, "ATU_SIT_ITEM_ESTOQUE_SE");
+        s.ATUETIQ_PORTA_ULTENT_SE = q.AsInteger(QStringLiteral("ATUETIQ_PORTA_ULTENT_SE"));
+        s.TIPO_SERVICO_EXTERNO_SE = Str(q, "TIPO_SERVICO_EXTERNO_SE");
+        setores.push_back(std::move(s));
+    }
+    q.Close();
+    beginResetModel();
+    m_setores = std::move(setores);
+    ReindexarCodigos();
+    endResetModel();
+}
+
+void TPainelSetores::ReindexarCodigos()
+{
+    m_linhaPorCodigo.clear();
+    for (int i = 0; i < Quantidade(); ++i)
+        if (!m_linhaPorCodigo.contains(m_setores[i].COD_SE)) m_linhaPorCodigo.insert(m_setores[i].COD_SE, i);
+}
+
+void TPainelSetores::CarregarTotais(const QDateTime& agora)
+{
+    beginResetModel();
+    try {
+        for (TSetorPainel& s : m_setores) {
+            s.QTDE_DIA = 0;
+            s.FICHAS_DIA = 0;
+            s.QTDE_DIA_ANT[1] = 0;
+            s.QTDE_MES = 0;
+            s.QTDE_MES_ANT = 0;
+        }
+        const QDate hoje = agora.date();
+        CarregarPeriodo(TCampoPeriodo::Dia, 0, InicioDia(hoje), FimDia(hoje));
+        TData mes(hoje);
+        CarregarPeriodo(TCampoPeriodo::Mes, 0, mes.InicioMes(), mes.FimMes());
+        mes.VoltarMeses(1);
+        CarregarPeriodo(TCampoPeriodo::MesAnt, 0, mes.InicioMes(), mes.FimMes());
+
+        // Previous production days of the month of the last one, newest first, into ANTn, ANTn-1, …
+        QDate p = UltimoDiaProducao(hoje);
+        if (p.isValid()) {
+            const int primeiroDia = p.day();
+            const int ano = p.year(), mesP = p.month();
+            int n = primeiroDia;
+            for (int k = 1; k <= m_amb.Config.QtdeDiasAnterior && k <= primeiroDia; ++k) {
+                if (!p.isValid() || p.year() != ano || p.month() != mesP) break;
+                m_titulosAnt[n] = QStringLiteral("Dia ") + p.toString(QStringLiteral("dd/MM/yy"));
+                CarregarPeriodo(TCampoPeriodo::DiaAnt, n, InicioDia(p), FimDia(p));
+                p = UltimoDiaProducao(p);
+                --n;
+            }
+        }
+    } catch (...) {
+        endResetModel();
+        Q_EMIT ColunasAlteradas();
+        throw;
+    }
+    endResetModel();
+    Q_EMIT ColunasAlteradas();
+}
+
+QDate TPainelSetores::UltimoDiaProducao(const QDate& antesDe)
+{
+    TSQLQuery& q = *m_sqlUltimoDia;
+    q.SetParam(QStringLiteral("DATA"), InicioDia(antesDe));
+    q.Open();
+    const QVariant v = q.Campo(QStringLiteral("ULT_DATA"));
+    q.Close();
+    return v.isNull() ? QDate() : v.toDateTime().date();
+}
+
+std::optional<double>& TPainelSetores::CampoPeriodo(TSetorPainel& s, TCampoPeriodo campo, int n)
+{
+    switch (campo) {
+    case TCampoPeriodo::Dia:
+        return s.QTDE_DIA;
+    case TCampoPeriodo::Mes:
+        return s.QTDE_MES;
+    case TCampoPeriodo::MesAnt:
+        return s.QTDE_MES_ANT;
+    case TCampoPeriodo::DiaAnt:
+        break;
+    }
+    return s.QTDE_DIA_ANT[n];
+}
+
+void TPainelSetores::CarregarPeriodo(TCampoPeriodo campo, int n, const QDateTime& ini, const QDateTime& fim)
+{
+    TSQLQuery& q = *m_sqlPeriodo;
+    q.SetParam(QStringLiteral("DTINI"), ini);
+    q.SetParam(QStringLiteral("DTFIM"), fim);
+    q.Open();
+    AplicarPeriodo(q, campo, n, true);
+    q.Close();
+    if (m_amb.Config.ExibirPagDetFichaCorte) {
+        TSQLQuery& fc = *m_sqlPeriodoFichaCorte;
+        fc.SetParam(QStringLiteral("DTINI"), ini);
+        fc.SetParam(QStringLiteral("DTFIM"), fim);
+        fc.Open();
+        AplicarPeriodo(fc, campo, n, false);
+        fc.Close();
+    }
+}
+
+// A row's own sector takes the figure (the posting statement replaces, as a grouping sector's own
+// postings do; cut sheets add to it so that its ticket postings stay counted); its grouping sector
+// receives the figure on top of what it holds.
+void TPainelSetores::AplicarPeriodo(TSQLQuery& q, TCampoPeriodo campo, int n, bool substitui)
+{
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString setor = Str(q, "SETOR_PS");
+        const QString agrup = Str(q, "SETOR_AGRUP_SE");
+        const double prod = q.AsFloat(QStringLiteral("QT_PROD"));
+        const int fichas = q.AsInteger(QStringLiteral("QT_FICHAS"));
+        const int linha = LinhaSetor(setor);
+        if (linha >= 0) {
+            TSetorPainel& s = m_setores[linha];
+            std::optional<double>& v = CampoPeriodo(s, campo, n);
+            v = substitui ? prod : v.value_or(0) + prod;
+            if (campo == TCampoPeriodo::Dia) s.FICHAS_DIA = substitui ? fichas : s.FICHAS_DIA.value_or(0) + fichas;
+        }
+        const int linhaAgrup = agrup.isEmpty() ? -1 : LinhaSetor(agrup);
+        if (linhaAgrup >= 0) {
+            TSetorPainel& g = m_setores[linhaAgrup];
+            std::optional<double>& v = CampoPeriodo(g, campo, n);
+            v = v.value_or(0) + prod;
+            if (campo == TCampoPeriodo::Dia) g.FICHAS_DIA = g.FICHAS_DIA.value_or(0) + fichas;
+        }
+    }
+}
+
+bool TPainelSetores::SomarPostagemSetor(const QString& setor, double qtde)
+{
+    const int linha = LinhaSetor(setor);
+    if (linha < 0) return false;
+    TSetorPainel& s = m_setores[linha];
+    s.QTDE_DIA = s.QTDE_DIA.value_or(0) + qtde;
+    s.QTDE_MES = s.QTDE_MES.value_or(0) + qtde;
+    s.FICHAS_DIA = s.FICHAS_DIA.value_or(0) + 1;
+    Q_EMIT dataChanged(index(linha, 0), index(linha, QtdeColunas - 1));
+    return true;
+}
+
+const TSetorPainel* TPainelSetores::LocalizarSetor(const QString& codigo) const
+{
+    const int linha = LinhaSetor(codigo);
+    return linha < 0 ? nullptr : &m_setores[size_t(linha)];
+}
+
+int TPainelSetores::LinhaSetor(const QString& codigo) const
+{
+    if (codigo.isEmpty()) return -1;
+    return m_linhaPorCodigo.value(codigo, -1);
+}
+
+QStringList TPainelSetores::NomesColunas() const { return Nomes(); }
+
+QString TPainelSetores::Titulo(int coluna) const
+{
+    switch (coluna) {
+    case colCOD_SE:
+        return QStringLiteral("Cód.");
+    case colNOME_SE:
+        return QStringLiteral("Nome Setor");
+    case colQTDE_DIA:
+        return QStringLiteral("Hoje");
+    case colFICHAS_DIA:
+        return QStringLiteral("Hoje Fichas");
+    case colQTDE_MES:
+        return QStringLiteral("Qtde Mes");
+    case colQTDE_MES_ANT:
+        return QStringLiteral("Qtde Mes Ant.");
+    default:
+        break;
+    }
+    if (coluna >= colQTDE_DIA_ANT31 && coluna < colQTDE_MES)
+        return m_titulosAnt[MaxDiasAnteriores - (coluna - colQTDE_DIA_ANT31)];
+    return Nomes().value(coluna);
+}
+
+bool TPainelSetores::ColunaVisivel(int coluna) const
+{
+    // Marked columns are the shown kinds; a previous day shows once it has its day caption.
+    if (coluna < colCOD_SE || coluna > colQTDE_MES_ANT) return false;
+    return Titulo(coluna) != Nomes().value(coluna);
+}
+
+bool TPainelSetores::ColunaNumerica(int coluna) const
+{
+    return (coluna >= colQTDE_DIA && coluna <= colQTDE_MES_ANT) || coluna == colORDEM_SE ||
+           coluna == colATUETIQ_PORTA_ULTENT_SE;
+}
+
+QVariant TPainelSetores::Valor(int linha, int coluna) const
+{
+    if (linha < 0 || linha >= Quantidade()) return {};
+    const TSetorPainel& s = m_setores[linha];
+    switch (coluna) {
+    case colCOD_SE:
+        return s.COD_SE;
+    case colNOME_SE:
+        return s.NOME_SE;
+    case colQTDE_DIA:
+        return Opcional(s.QTDE_DIA);
+    case colFICHAS_DIA:
+        return s.FICHAS_DIA ? QVariant(*s.FICHAS_DIA) : QVariant();
+    case colQTDE_MES:
+        return Opcional(s.QTDE_MES);
+    case colQTDE_MES_ANT:
+        return Opcional(s.QTDE_MES_ANT);
+    case colTIPO_QUILAR_SETOR_SE:
+        return s.TIPO_QUILAR_SETOR_SE;
+    case colSETOR_SAIDA_EXTERNO_SE:
+        return s.SETOR_SAIDA_EXTERNO_SE;
+    case colSETOR_AGRUP_SE:
+        return s.SETOR_AGRUP_SE;
+    case colORDEM_SE:
+        return s.ORDEM_SE;
+    case colRETORNO_EXTERNO_SE:
+        return s.RETORNO_EXTERNO_SE;
+    case colSETORANT_SE:
+        return s.SETORANT_SE;
+    case colTIPO_OPERACAO_SE:
+        return s.TIPO_OPERACAO_SE;
+    case colLIBERAR_SE:
+        return s.LIBERAR_SE;
+    case colATU_SIT_ITEM_ESTOQUE_SE:
+        return s.ATU_SIT_ITEM_ESTOQUE_SE;
+    case colATUETIQ_PORTA_ULTENT_SE:
+        return s.ATUETIQ_PORTA_ULTENT_SE;
+    case colTIPO_SERVICO_EXTERNO_SE:
+        return s.TIPO_SERVICO_EXTERNO_SE;
+    case colCAMPO_PEND:
+        return s.CAMPO_PEND;
+    default:
+        break;
+    }
+    if (coluna >= colQTDE_DIA_ANT31 && coluna < colQTDE_MES)
+        return Opcional(s.QTDE_DIA_ANT[MaxDiasAnteriores - (coluna - colQTDE_DIA_ANT31)]);
+    return {};
+}
+
+QString TPainelSetores::Texto(int linha, int coluna) const
+{
+    const QVariant v = Valor(linha, coluna);
+    if (v.isNull()) return {};
+    if (coluna == colFICHAS_DIA || coluna == colORDEM_SE || coluna == colATUETIQ_PORTA_ULTENT_SE)
+        return QString::number(v.toInt());
+    if (ColunaNumerica(coluna)) return m_amb.FormatarQtde(v.toDouble());
+    return v.toString();
+}
+
+int TPainelSetores::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Quantidade(); }

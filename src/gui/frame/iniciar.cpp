@@ -1,0 +1,113 @@
+#include "frame/iniciar.h"
+
+#include "componentes/guiutil.h"
+#include "sql/equilarerror.h"
+#include "system/imensagens.h"
+#include "frame/tfmdichild.h"
+#include "frame/tfrmprinc.h"
+#include "componentes/tksbutton.h"
+#include "componentes/tksedit.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+std::unique_ptr<TfrmPrinc> CriarFramePrincipal(int* codigoSaida)
+{
+    try {
+        return std::make_unique<TfrmPrinc>(TfrmPrinc::TInicio::ComSistema);
+    } catch (const EDescobertaError& e) {
+        Mensagens().Mostrar(QStringLiteral("Falha ao conectar."), e.Mensagem(), TIconeMensagem::Erro);
+        if (codigoSaida) *codigoSaida = 0;
+        return nullptr;
+    } catch (const EQuilarError& e) {
+        ExibirExcecao(e.Mensagem());
+    }
+    if (codigoSaida) *codigoSaida = 1;
+    return nullptr;
+}
+
+namespace {
+class TJanelaExemplo : public TfMdiChild {
+public:
+    TJanelaExemplo(QWidget* dono) : TfMdiChild(dono, QStringLiteral("Quilar.exe"))
+    {
+        setObjectName(QStringLiteral("frmExemplo"));
+        setWindowTitle(QStringLiteral("Quilar"));
+        auto* layout = new QVBoxLayout(this);
+        auto* grupo = new QGroupBox(QStringLiteral("Leitura"), this);
+        auto* form = new QFormLayout(grupo);
+        auto* codigo = new TKSEdit(grupo);
+        codigo->setObjectName(QStringLiteral("edCodBar"));
+        QFont f = codigo->font();
+        f.setPointSize(f.pointSize() + 6);
+        f.setBold(true);
+        codigo->setFont(f);
+        codigo->SetLeitorCodBarras(true);
+        codigo->setPlaceholderText(QStringLiteral("Passe o leitor sobre a ficha"));
+        form->addRow(QStringLiteral("Cód. Barras"), codigo);
+        auto* setor = new TKSEdit(grupo);
+        setor->SetPermitirSomenteNumeros(true);
+        setor->SetAlignment(Qt::AlignRight);
+        form->addRow(QStringLiteral("Setor"), setor);
+        auto* func = new TKSEdit(grupo);
+        func->SetPermitirSomenteNumeros(true);
+        func->SetAlignment(Qt::AlignRight);
+        form->addRow(QStringLiteral("Funcionário"), func);
+        layout->addWidget(grupo);
+        auto* msg = new QLabel(QStringLiteral("Ficha Atualizada."), this);
+        msg->setAlignment(Qt::AlignCenter);
+        msg->setAutoFillBackground(true);
+        QPalette p = msg->palette();
+        p.setColor(QPalette::Window, QColor(0, 160, 0));
+        p.setColor(QPalette::WindowText, Qt::white);
+        msg->setPalette(p);
+        QFont fm = msg->font();
+        fm.setPointSize(fm.pointSize() + 10);
+        fm.setBold(true);
+        msg->setFont(fm);
+        msg->setMinimumHeight(70);
+        layout->addWidget(msg);
+        layout->addStretch();
+        auto* barra = new QHBoxLayout;
+        barra->addWidget(new TKSButton(QStringLiteral("Atualizar Informações"), QStringLiteral("REFRESH"), this));
+        auto* param = new TKSButton(QStringLiteral("Parametros de &Leitura"), QStringLiteral("CONFIGURAR"), this);
+        param->setEnabled(false);
+        barra->addWidget(param);
+        barra->addWidget(new TKSButton(QStringLiteral("Pesquisar"), QStringLiteral("PESQUISAR"), this));
+        barra->addStretch();
+        auto* fechar = new TKSButton(QStringLiteral("Fechar"), QStringLiteral("FECHAR"), this);
+        connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+        barra->addWidget(fechar);
+        layout->addLayout(barra);
+        resize(640, 360);
+    }
+};
+} // namespace
+
+std::unique_ptr<TfrmPrinc> CriarFrameDemonstracao()
+{
+    auto frame = std::make_unique<TfrmPrinc>(TfrmPrinc::TInicio::SemSistema);
+    TfrmPrinc::DefinirCriadorTelaPrincipal([](QWidget* dono, const QString&) -> TfMdiChild* {
+        auto* outra = new TfMdiChild(dono, QStringLiteral("Quilar.exe > Manutenção Operações"));
+        outra->setWindowTitle(QStringLiteral("Manutenção das Operações da Produção"));
+        outra->show();
+        outra->Minimizar();
+        return new TJanelaExemplo(dono);
+    });
+    return frame;
+}
+
+void ArrumarDemonstracao(TfrmPrinc* frame)
+{
+    TfMdiChild* tela = frame ? frame->TelaPrincipal() : nullptr;
+    if (!tela || !tela->SubJanela()) return;
+    QMdiSubWindow* sub = tela->SubJanela();
+    sub->showNormal();
+    sub->setGeometry(330, 30, 700, 420);
+}

@@ -1,0 +1,25 @@
+#include "frame/taplicacao.h"
+
+#include "componentes/guiutil.h"
+#include "sql/equilarerror.h"
+
+#include <exception>
+
+TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Quilar"));
+    setApplicationDisplayName(QStringLiteral("Quilar"));
+    IniciarRecursosGui();
+}
+
+bool TAplicacao::notify(QObject* receptor, QEvent* evento)
+{
+    try {
+        return QApplication::notify(receptor, evento);
+    } catch (const EQuilarError& e) {
+        ExibirExcecao(e.Mensagem());
+    } catch (const std::exception& e) {
+        ExibirExcecao(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
