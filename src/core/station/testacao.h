@@ -7,16 +7,13 @@
 // One reading is one unit of work: validation, the posting row and every database write of its
 // follow-ups run in one transaction on Sistema().Conexao; counters, panels, broadcasts, tones and
 // the green message come only after the commit. A failure rolls everything back and propagates.
-#include "sql/tsqlquery.h"
 #include "station/tgradeparcial.h"
 #include "station/ivisaoestacao.h"
 #include "station/tconfigestacao.h"
 #include "station/tdatabaixa.h"
-#include "station/tdecodificador.h"
 
 #include <QDateTime>
 #include <QString>
-#include <QVariantMap>
 #include <QStringList>
 #include <QVector>
 #include <memory>
@@ -28,6 +25,7 @@ class TBaixaMPrima;
 class TdmQuilar;
 class TNotificadorEtiqueta;
 class TPaineis;
+class TSQLQuery;
 struct TDadosValidacaoSetor;
 class TTransacao;
 
@@ -66,10 +64,10 @@ public:
     bool EhSubFicha = false;
     QDateTime DataBaixaManual;   // invalid = use the server's clock
 
-    const TConfigEstacao& Config() const { return m_cfg; }
-    TConfigEstacao& Config() { return m_cfg; }
+    const TConfigEstacao& Config() const;
+    TConfigEstacao& Config();
     QStringList MarcasEmpresa;   // COD_MARCA_EMPRESA split at commas
-    bool Timer1Ativo() const { return m_timer1; }
+    bool Timer1Ativo() const;
 
     TdmQuilar& Dm();
     TPaineis& Paineis();
@@ -86,7 +84,7 @@ public:
     bool ValidarLeitura(const TDadosValidacaoSetor& dados, double& qtde);
     TDataBaixa ObterDataBaixa();
     // Message of the last refused validation (also for cut sheets, whose refusal is not shown here).
-    const QString& UltimaRecusa() const { return m_ultimaRecusa; }
+    const QString& UltimaRecusa() const;
 
     // Manual fields: leaving program / sheet pads them; Enter in the sub-sheet posts the typed ticket.
     void SairProg();
@@ -132,7 +130,7 @@ public:
     // then writes the posting, its sizes and follow-ups in one transaction; counters, message and
     // label after the commit. Database errors propagate with nothing written.
     TResultadoGravarParcial GravarBxParcial();
-    TBaixaParcial& BaixaParcial() { return m_bxParcial; }
+    TBaixaParcial& BaixaParcial();
     int NovoIdProducaoSetor();
     // The label of a partial posting. The report service prints it: codRelatorio > 0 straight to
     // that report, 0 through the report chooser ("Etiqueta"). Unset while no report service
@@ -159,11 +157,11 @@ public:
     QVector<TSetorLista> SetoresDoFuncionario();
     QVector<TFuncionarioLista> FuncionariosDoSetor();
     QVector<TFuncionarioLista> ListarTodosFuncionarios() override;
-    const QVector<TFuncionarioLista>& ListaFuncionarios() const { return m_listaFuncionarios; }
-    const QVector<TFuncionarioLista>& Crachas() const { return m_crachas; } // every employee, by name
-    const QVector<TCodigoDescricao>& OperacoesSetor() const { return m_operacoes; }
-    const QVector<TCodigoDescricao>& TiposQuilar() const { return m_tiposQuilar; }
-    const QVector<TCodigoDescricao>& Cores() const { return m_cores; }
+    const QVector<TFuncionarioLista>& ListaFuncionarios() const;
+    const QVector<TFuncionarioLista>& Crachas() const; // every employee, by name
+    const QVector<TCodigoDescricao>& OperacoesSetor() const;
+    const QVector<TCodigoDescricao>& TiposQuilar() const;
+    const QVector<TCodigoDescricao>& Cores() const;
     void EscolherSetor();        // F1, entering the sector field, after a badge
     void EscolherFuncionario();  // F2
     void EscolherOperacaoSetor(); // F3
@@ -183,6 +181,9 @@ public:
     void UsarDataServidor();
 
 private:
+    struct Privado; // statements, loaded lists, collaborators: testacao_p.h
+    std::unique_ptr<Privado> m_d;
+
     void CarregarListas();
     void CarregarFuncionarios();
     void Tons(const int (*tons)[2], int n);
@@ -209,36 +210,4 @@ private:
     void GravarGradeParcial(int id);
     void MarcarCodCxUnitFicha(const QString& setor, const QString& prog, const QString& ficha,
                               const QString& subFicha);
-    TBaixaParcial m_bxParcial;
-    TSQLQuery m_sqlGradeFicha, m_sqlGradeSubFicha, m_sqlGradePostada, m_sqlUltVolume;
-    TSQLQuery m_sqlInserirParcial, m_sqlInserirGradeParcial;
-
-    IVisaoEstacao& m_visao;
-    ITocadorTom* m_tocador;
-    std::unique_ptr<ITocadorTom> m_silencioso;
-    TConfigEstacao m_cfg;
-    bool m_timer1 = false;
-
-    std::unique_ptr<TdmQuilar> m_dm;
-    std::unique_ptr<TPaineis> m_paineis;
-    std::unique_ptr<TBaixaMPrima> m_baixaMPrima;
-    std::unique_ptr<TNotificadorEtiqueta> m_notificador;
-
-    QVector<TFuncionarioLista> m_crachas;           // CarregarFuncionarios: all employees
-    QVector<TFuncionarioLista> m_listaFuncionarios; // employee picker list
-    QVector<TCodigoDescricao> m_operacoes, m_tiposQuilar, m_cores;
-
-    QString m_ultimaRecusa;
-    bool m_adiarErro = false;      // AtualizarFicha shows a refusal after its transaction ends
-    QDateTime m_dataHoraValidacao; // server time read by the last accepted validation
-    TSQLQuery* m_itens = nullptr;  // order items of the last accepted reading
-    QVariantMap m_linhaGravada;    // the posting row as written, for the sectors-updated panel
-
-    // statements, kept so prepared handles are reused
-    TSQLQuery m_sqlDataBaixa, m_sqlItens, m_sqlInserirSaida, m_sqlInserirEntrada, m_sqlCompletarEntrada;
-    TSQLQuery m_sqlExterno, m_sqlReplicar, m_sqlInserirReplica;
-    TSQLQuery m_sqlMPrimaProcesso, m_sqlOrdemEntradaMP, m_sqlInserirEntradaMP, m_sqlCodCxUnit;
-    TSQLQuery m_sqlFoto, m_sqlSetoresFunc, m_sqlFuncSetor, m_sqlLista;
-    TSQLQuery m_sqlCxColetAtu, m_sqlInjContaSub, m_sqlInjContaBaixa, m_sqlInjSubFicha;
-    TSQLQuery m_sqlInjUltima, m_sqlInjOperacao, m_sqlInjInserirOp;
 };

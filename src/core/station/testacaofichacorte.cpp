@@ -1,10 +1,8 @@
 // Cut sheets: read in their own panel (F5) so their codes never reach the ticket decoding; a
 // passage is a FICHA_CORTE_ATU_SETOR row, never a PRODUCAO_SETOR one.
-#include "station/testacao.h"
+#include "station/testacao_p.h"
 
-#include "data/tdmquilar.h"
 #include "station/ipainelfichacorte.h"
-#include "station/paineis/tpaineis.h"
 #include "sql/tconexao.h"
 #include "system/tsistema.h"
 
@@ -27,16 +25,16 @@ void TEstacao::AbrirFichaCorte()
     const TSetorPainel* s = SetorAtual.isEmpty() ? nullptr : Paineis().Setores().LocalizarSetor(SetorAtual);
     const QString nomeSetor = s ? s->NOME_SE : QString();
     if (nomeSetor.isEmpty()) {
-        m_visao.MostrarDialogo(QStringLiteral("Informe o setor antes de atualizar a ficha de corte."),
+        m_d->visao.MostrarDialogo(QStringLiteral("Informe o setor antes de atualizar a ficha de corte."),
                                TIconeDialogo::Aviso);
         return;
     }
-    if (!m_cfg.SETOR_BX_FICHA_CORTE.isEmpty() && !Dm().SetorBaixaFichaCorte(SetorAtual)) {
-        m_visao.MostrarDialogo(QStringLiteral("Setor não está autorizado para atualizar a ficha de corte."),
+    if (!m_d->cfg.SETOR_BX_FICHA_CORTE.isEmpty() && !Dm().SetorBaixaFichaCorte(SetorAtual)) {
+        m_d->visao.MostrarDialogo(QStringLiteral("Setor não está autorizado para atualizar a ficha de corte."),
                                TIconeDialogo::Aviso);
         return;
     }
-    m_visao.MostrarPainelFichaCorte(nomeSetor, NomeFuncionarioLista(FuncionarioAtual));
+    m_d->visao.MostrarPainelFichaCorte(nomeSetor, NomeFuncionarioLista(FuncionarioAtual));
 }
 
 void TEstacao::AtualizarFichaCorte(const QString& codigo, IPainelFichaCorte& painel)
@@ -52,7 +50,7 @@ void TEstacao::AtualizarFichaCorte(const QString& codigo, IPainelFichaCorte& pai
     double qtde = 0;
     if (!ValidarLeitura(d, qtde)) {
         tr.reset();
-        painel.MostrarMensagemFichaCorte(m_ultimaRecusa);
+        painel.MostrarMensagemFichaCorte(m_d->ultimaRecusa);
         return;
     }
     // The validation has just read the cut sheet with its descriptions in this transaction.
@@ -70,8 +68,8 @@ void TEstacao::AtualizarFichaCorte(const QString& codigo, IPainelFichaCorte& pai
 
     // A failed write must not look like a posted cut sheet: the fields come after the commit.
     painel.ExibirFichaCorte(descFaca, descMPrima, descCor, qtde);
-    m_visao.ExibirPaginaFichaCorte();
-    m_visao.ExibirDataBaixa(db.Exibicao);
+    m_d->visao.ExibirPaginaFichaCorte();
+    m_d->visao.ExibirDataBaixa(db.Exibicao);
     Paineis().SomarPostagemSetor(SetorAtual, qtde);
     Paineis().SomarHoraFichaCorte(db.Hora, qtde);
     Paineis().AdicionarDetalheFichaCorte(db.Hora, codigo, qtde, FuncionarioAtual, cor, descCor, mprima, descMPrima,

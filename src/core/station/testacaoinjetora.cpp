@@ -1,10 +1,9 @@
 // Moulding-line readings: a raw-material sub-sheet id, with the setup operation a change of raw
 // material, colour or size costs the line.
-#include "station/testacao.h"
+#include "station/testacao_p.h"
 
-#include "data/tdmquilar.h"
-#include "station/paineis/tpaineis.h"
 #include "sql/tconexao.h"
+#include "station/tdecodificador.h"
 #include "system/tsistema.h"
 
 #include <optional>
@@ -45,15 +44,15 @@ void TEstacao::AtualizarInjetora()
 {
     TSistema& sis = Sistema();
     TConexao* con = sis.Conexao.get();
-    m_visao.DefinirProg(QString());
-    m_visao.DefinirFicha(QString());
-    m_visao.DefinirSubFicha(QString());
-    m_visao.ExibirProduto(QString());
-    m_visao.ExibirPadronizacao(QString());
-    m_visao.ExibirQuantidade(0);
-    m_visao.ExibirMateriaPrima(QString(), QString(), QString());
+    m_d->visao.DefinirProg(QString());
+    m_d->visao.DefinirFicha(QString());
+    m_d->visao.DefinirSubFicha(QString());
+    m_d->visao.ExibirProduto(QString());
+    m_d->visao.ExibirPadronizacao(QString());
+    m_d->visao.ExibirQuantidade(0);
+    m_d->visao.ExibirMateriaPrima(QString(), QString(), QString());
     ExibirFotoProduto(QString(), QString());
-    m_visao.OcultarMensagem();
+    m_d->visao.OcultarMensagem();
 
     // The screen's own checks, employee before sector.
     if (FuncionarioAtual.isEmpty()) {
@@ -64,7 +63,7 @@ void TEstacao::AtualizarInjetora()
         MostrarErro(QStringLiteral("Selecione um Setor"));
         return;
     }
-    const QString codigo = m_visao.CodigoBarras();
+    const QString codigo = m_d->visao.CodigoBarras();
     if (codigo.trimmed().isEmpty()) {
         MostrarErro(QStringLiteral("O campo Cód. Barras deve ser preenchido!"));
         return;
@@ -75,17 +74,17 @@ void TEstacao::AtualizarInjetora()
         MostrarErro(QStringLiteral("Cód. Barras inválido!"));
         return;
     }
-    if (ContarRegistros(m_sqlInjContaSub, con, kSqlContaSubFicha, id) <= 0) {
+    if (ContarRegistros(m_d->sqlInjContaSub, con, kSqlContaSubFicha, id) <= 0) {
         MostrarErro(QStringLiteral("Subficha não foi encontrada!"));
         return;
     }
-    if (ContarRegistros(m_sqlInjContaBaixa, con, kSqlContaBaixada, id) != 0) {
+    if (ContarRegistros(m_d->sqlInjContaBaixa, con, kSqlContaBaixada, id) != 0) {
         MostrarErro(QStringLiteral("Subficha já foi baixada!"));
         return;
     }
 
     const TDataBaixa db = ObterDataBaixa();
-    TSQLQuery& q = m_sqlInjSubFicha;
+    TSQLQuery& q = m_d->sqlInjSubFicha;
     q.SetConexao(con);
     q.SetSQL(QString::fromUtf8(kSqlSubFichaMPrima));
     q.SetParam(QStringLiteral("id"), id);
@@ -97,18 +96,18 @@ void TEstacao::AtualizarInjetora()
     const QString tamanho = q.AsString(QStringLiteral("tama_pr"));
     const qint32 idSubProd = q.AsInteger(QStringLiteral("subprod_id_sm"));
     const double totalPares = q.AsFloat(QStringLiteral("TotalPares"));
-    m_visao.DefinirProg(q.AsString(QStringLiteral("prog_pr")));
-    m_visao.DefinirFicha(q.AsString(QStringLiteral("ficha_pr")));
-    m_visao.DefinirSubFicha(q.AsString(QStringLiteral("subficha_pr")));
+    m_d->visao.DefinirProg(q.AsString(QStringLiteral("prog_pr")));
+    m_d->visao.DefinirFicha(q.AsString(QStringLiteral("ficha_pr")));
+    m_d->visao.DefinirSubFicha(q.AsString(QStringLiteral("subficha_pr")));
     ExibirProdutoLido(prodIt, q.AsString(QStringLiteral("DESC_PRODUTO")), padronIt,
                       q.AsString(QStringLiteral("DESC_PADRONIZ")), QStringLiteral("-"));
-    m_visao.ExibirQuantidade(totalPares);
-    m_visao.ExibirMateriaPrima(mprima + QLatin1Char('-') + q.AsString(QStringLiteral("MPRIMA_DESC")),
+    m_d->visao.ExibirQuantidade(totalPares);
+    m_d->visao.ExibirMateriaPrima(mprima + QLatin1Char('-') + q.AsString(QStringLiteral("MPRIMA_DESC")),
                                cor + QLatin1Char('-') + q.AsString(QStringLiteral("COR_DESC")), tamanho);
     const QString prog = TDecodificador::NormalizarProg(q.AsString(QStringLiteral("prog_pr")));
     const QString ficha = TDecodificador::NormalizarFicha(q.AsString(QStringLiteral("ficha_pr")));
     const QString subFicha =
-        TDecodificador::NormalizarSubFicha(q.AsString(QStringLiteral("subficha_pr")), m_cfg.BLOQUEAR_SUBFICHA);
+        TDecodificador::NormalizarSubFicha(q.AsString(QStringLiteral("subficha_pr")), m_d->cfg.BLOQUEAR_SUBFICHA);
     q.Close();
 
     Paineis().MostrarSetoresAtualizados(prog, ficha, QString(), 0, subFicha, true, nullptr, id);
@@ -116,7 +115,7 @@ void TEstacao::AtualizarInjetora()
     // The setup operation and the posting stand or fall together.
     const QString setor = SetorAtual;
     std::optional<TTransacao> tr(std::in_place, *con);
-    TSQLQuery& ult = m_sqlInjUltima;
+    TSQLQuery& ult = m_d->sqlInjUltima;
     ult.SetConexao(con);
     ult.SetSQL(QString::fromUtf8(kSqlUltimaPostagem));
     ult.SetParam(QStringLiteral("setor"), setor);
@@ -130,7 +129,7 @@ void TEstacao::AtualizarInjetora()
     ult.Close();
     if (!gatilho.isEmpty()) {
         const TDataBaixa dbSetup = ObterDataBaixa();
-        TSQLQuery& op = m_sqlInjOperacao;
+        TSQLQuery& op = m_d->sqlInjOperacao;
         op.SetConexao(con);
         op.SetSQL(QString::fromUtf8(kSqlOperacaoPadrao));
         op.SetParam(QStringLiteral("atualizar"), gatilho);
@@ -142,7 +141,7 @@ void TEstacao::AtualizarInjetora()
             op.Open();
         }
         if (!op.IsEmpty()) {
-            TSQLQuery& ins = m_sqlInjInserirOp;
+            TSQLQuery& ins = m_d->sqlInjInserirOp;
             ins.SetConexao(con);
             ins.SetSQL(QString::fromUtf8(kSqlInserirSetup));
             ins.SetParam(QStringLiteral("DTBAIXA"), dbSetup.Stamp);
@@ -165,6 +164,6 @@ void TEstacao::AtualizarInjetora()
 
     ExibirPostagemGravada(prog, ficha, subFicha, totalPares, db, setor);
     MostrarMensagem(QStringLiteral("Ficha de Corte Atualizada."));
-    m_visao.ExibirDataBaixa(db.Exibicao);
-    m_visao.DefinirCodigoBarras(QString());
+    m_d->visao.ExibirDataBaixa(db.Exibicao);
+    m_d->visao.DefinirCodigoBarras(QString());
 }

@@ -1,13 +1,13 @@
 // Partial posting by size grid: the pairs pending per size, the panel's data and its save.
-#include "station/testacao.h"
+#include "station/testacao_p.h"
 
 #include "data/tdmestoqueproducao.h"
-#include "data/tdmquilar.h"
-#include "station/paineis/tpaineis.h"
 #include "sql/tconexao.h"
 #include "system/tsistema.h"
 
 #include <optional>
+
+using estacao::texto;
 
 namespace {
 
@@ -28,9 +28,6 @@ const char* const kSqlInserirGradeParcial =
 
 QString JaAtualizada() { return QStringLiteral("Ficha já atualizada neste setor."); }
 
-// Empty texts are stored as NULL, like an unset dataset field.
-QVariant texto(const QString& s) { return s.isEmpty() ? QVariant(QVariant::String) : QVariant(s); }
-
 void Preparar(TSQLQuery& q, const char* sql)
 {
     q.SetConexao(Sistema().Conexao.get());
@@ -41,23 +38,23 @@ void Preparar(TSQLQuery& q, const char* sql)
 
 void TEstacao::AbrirBaixaParcial(const QString& prog, const QString& ficha, const QString& subFicha)
 {
-    TBaixaParcial& b = m_bxParcial;
+    TBaixaParcial& b = m_d->bxParcial;
     b.Prog = prog;
     b.Ficha = ficha;
     b.SubFicha = subFicha;
     // The product and pattern as the screen shows them.
     QString prod, padron, descProd, descPad;
-    if (m_itens && !m_itens->IsEmpty()) {
-        m_itens->First();
-        prod = m_itens->AsString(QStringLiteral("PROD_IT"));
-        padron = m_itens->AsString(QStringLiteral("PADRON_IT"));
-        descProd = m_itens->AsString(QStringLiteral("DESC_PROD"));
-        descPad = m_itens->AsString(QStringLiteral("DESC_PAD"));
+    if (m_d->itens && !m_d->itens->IsEmpty()) {
+        m_d->itens->First();
+        prod = m_d->itens->AsString(QStringLiteral("PROD_IT"));
+        padron = m_d->itens->AsString(QStringLiteral("PADRON_IT"));
+        descProd = m_d->itens->AsString(QStringLiteral("DESC_PROD"));
+        descPad = m_d->itens->AsString(QStringLiteral("DESC_PAD"));
     }
     b.Produto = prod + QLatin1Char(' ') + descProd;
     b.Padronizacao = padron + QLatin1Char(' ') + descPad;
-    b.EtiquetaVisivel = m_cfg.EtiquetaVisivel();
-    const int casas = m_cfg.CAMPO_QTDE_CASA_DECIMAL ? 3 : 0;
+    b.EtiquetaVisivel = m_d->cfg.EtiquetaVisivel();
+    const int casas = m_d->cfg.CAMPO_QTDE_CASA_DECIMAL ? 3 : 0;
     b.Pendente.DefinirFormato(casas, Paineis().Ambiente().Locale);
     b.Edicao.DefinirFormato(casas, Paineis().Ambiente().Locale);
     b.Gravar = [this] { return GravarBxParcial(); };
@@ -69,44 +66,44 @@ void TEstacao::AbrirBaixaParcial(const QString& prog, const QString& ficha, cons
         MostrarErro(JaAtualizada());
         return;
     }
-    if (m_cfg.BAIXA_PARCIAL_GRAVAR_DIRETO) {
+    if (m_d->cfg.BAIXA_PARCIAL_GRAVAR_DIRETO) {
         const TResultadoGravarParcial r = GravarBxParcial();
-        if (!r.Dialogo.isEmpty()) m_visao.MostrarDialogo(r.Dialogo, TIconeDialogo::Erro);
+        if (!r.Dialogo.isEmpty()) m_d->visao.MostrarDialogo(r.Dialogo, TIconeDialogo::Erro);
         return;
     }
-    m_visao.MostrarBaixaParcial(b);
+    m_d->visao.MostrarBaixaParcial(b);
 }
 
 void TEstacao::CarregarGradeParcial(const QString& prog, const QString& ficha, const QString& subFicha)
 {
-    TSQLQuery& planejada = EhSubFicha ? m_sqlGradeSubFicha : m_sqlGradeFicha;
+    TSQLQuery& planejada = EhSubFicha ? m_d->sqlGradeSubFicha : m_d->sqlGradeFicha;
     Preparar(planejada, EhSubFicha ? kSqlGradeSubFicha : kSqlGradeFicha);
     planejada.SetParam(QStringLiteral("PROG"), prog);
     planejada.SetParam(QStringLiteral("FICHA"), ficha);
     if (EhSubFicha) planejada.SetParam(QStringLiteral("SUBFICHA"), subFicha);
     planejada.Open();
 
-    Preparar(m_sqlGradePostada, kSqlGradePostada);
-    m_sqlGradePostada.SetParam(QStringLiteral("PROG"), prog);
-    m_sqlGradePostada.SetParam(QStringLiteral("FICHA"), ficha);
-    m_sqlGradePostada.SetParam(QStringLiteral("SUBFICHA"), subFicha);
-    m_sqlGradePostada.SetParam(QStringLiteral("SETOR"), SetorAtual);
-    m_sqlGradePostada.Open();
+    Preparar(m_d->sqlGradePostada, kSqlGradePostada);
+    m_d->sqlGradePostada.SetParam(QStringLiteral("PROG"), prog);
+    m_d->sqlGradePostada.SetParam(QStringLiteral("FICHA"), ficha);
+    m_d->sqlGradePostada.SetParam(QStringLiteral("SUBFICHA"), subFicha);
+    m_d->sqlGradePostada.SetParam(QStringLiteral("SETOR"), SetorAtual);
+    m_d->sqlGradePostada.Open();
 
-    TGradeParcial& pendente = m_bxParcial.Pendente;
-    const bool qtdeGrade = m_cfg.BAIXA_PARCIAL_QTDE_GRADE;
+    TGradeParcial& pendente = m_d->bxParcial.Pendente;
+    const bool qtdeGrade = m_d->cfg.BAIXA_PARCIAL_QTDE_GRADE;
     pendente.Limpar();
     for (planejada.First(); !planejada.Eof(); planejada.Next())
         pendente.Adicionar(planejada.AsString(QStringLiteral("TAM")),
                            qtdeGrade ? planejada.Campo(QStringLiteral("QTDE")) : QVariant());
     if (qtdeGrade) {
-        for (m_sqlGradePostada.First(); !m_sqlGradePostada.Eof(); m_sqlGradePostada.Next()) {
-            const int linha = pendente.Localizar(m_sqlGradePostada.AsString(QStringLiteral("TAM")));
-            if (linha >= 0) pendente.Subtrair(linha, m_sqlGradePostada.AsFloat(QStringLiteral("QTDE")));
+        for (m_d->sqlGradePostada.First(); !m_d->sqlGradePostada.Eof(); m_d->sqlGradePostada.Next()) {
+            const int linha = pendente.Localizar(m_d->sqlGradePostada.AsString(QStringLiteral("TAM")));
+            if (linha >= 0) pendente.Subtrair(linha, m_d->sqlGradePostada.AsFloat(QStringLiteral("QTDE")));
         }
     }
     planejada.Close();
-    m_sqlGradePostada.Close();
+    m_d->sqlGradePostada.Close();
 }
 
 int TEstacao::NovoIdProducaoSetor()
@@ -116,7 +113,7 @@ int TEstacao::NovoIdProducaoSetor()
 
 TResultadoGravarParcial TEstacao::GravarBxParcial()
 {
-    TBaixaParcial& b = m_bxParcial;
+    TBaixaParcial& b = m_d->bxParcial;
     const QString setor = SetorAtual;
 
     // The recount, the checks and every write see one snapshot and commit together: a posting
@@ -128,7 +125,7 @@ TResultadoGravarParcial TEstacao::GravarBxParcial()
         MostrarErro(JaAtualizada());
         return {true, {}};
     }
-    if (m_cfg.VALIDAR_QTDE_BAIXA_PARCIAL) {
+    if (m_d->cfg.VALIDAR_QTDE_BAIXA_PARCIAL) {
         for (int i = 0; i < b.Pendente.rowCount(); ++i) {
             const int e = b.Edicao.Localizar(b.Pendente.Tamanho(i));
             if (e < 0) continue;
@@ -148,8 +145,8 @@ TResultadoGravarParcial TEstacao::GravarBxParcial()
     const double total = b.Edicao.TotQtde().toDouble();
     GravarBaixaParcial(id, db, total);
     GravarGradeParcial(id);
-    if (m_cfg.CodEmpresa == QLatin1String("ZEFIRA") && !m_cfg.SETOR_ENT_PRONTA_ENTREGA_PARC.isEmpty()
-        && m_cfg.SETOR_ENT_PRONTA_ENTREGA_PARC == setor) {
+    if (m_d->cfg.CodEmpresa == QLatin1String("ZEFIRA") && !m_d->cfg.SETOR_ENT_PRONTA_ENTREGA_PARC.isEmpty()
+        && m_d->cfg.SETOR_ENT_PRONTA_ENTREGA_PARC == setor) {
         // Every size of this portion enters ready-delivery stock (not only the grid's last row,
         // which may not even be part of the portion).
         for (const TLinhaGradeParcial& l : b.Edicao.Linhas())
@@ -164,25 +161,25 @@ TResultadoGravarParcial TEstacao::GravarBxParcial()
     if (sp && !sp->SETOR_AGRUP_SE.isEmpty()) Paineis().SomarPostagemSetor(sp->SETOR_AGRUP_SE, total);
     MostrarMensagem(QStringLiteral("Ficha Atualizada."));
     Paineis().AtualizarPendenteProg(b.Prog);
-    if (m_cfg.CODRELATORIO_LASER_BX_PARCIAL > 0) ImprimirEtiquetaParcial();
+    if (m_d->cfg.CODRELATORIO_LASER_BX_PARCIAL > 0) ImprimirEtiquetaParcial();
     return {true, {}};
 }
 
 void TEstacao::GravarBaixaParcial(int id, const TDataBaixa& db, double total)
 {
-    const TBaixaParcial& b = m_bxParcial;
+    const TBaixaParcial& b = m_d->bxParcial;
     const QString setor = SetorAtual;
     QVariant volume(QVariant::Int);
-    if (m_cfg.REGISTRA_VOLUME_BX_PARCIAL) {
-        Preparar(m_sqlUltVolume, kSqlUltVolume);
-        m_sqlUltVolume.SetParam(QStringLiteral("PROG"), b.Prog);
-        m_sqlUltVolume.SetParam(QStringLiteral("FICHA"), b.Ficha);
-        m_sqlUltVolume.SetParam(QStringLiteral("SUBFICHA"), b.SubFicha);
-        m_sqlUltVolume.Open();
-        volume = m_sqlUltVolume.AsInteger(QStringLiteral("ULTVOL")) + 1;
-        m_sqlUltVolume.Close();
+    if (m_d->cfg.REGISTRA_VOLUME_BX_PARCIAL) {
+        Preparar(m_d->sqlUltVolume, kSqlUltVolume);
+        m_d->sqlUltVolume.SetParam(QStringLiteral("PROG"), b.Prog);
+        m_d->sqlUltVolume.SetParam(QStringLiteral("FICHA"), b.Ficha);
+        m_d->sqlUltVolume.SetParam(QStringLiteral("SUBFICHA"), b.SubFicha);
+        m_d->sqlUltVolume.Open();
+        volume = m_d->sqlUltVolume.AsInteger(QStringLiteral("ULTVOL")) + 1;
+        m_d->sqlUltVolume.Close();
     }
-    TSQLQuery& q = m_sqlInserirParcial;
+    TSQLQuery& q = m_d->sqlInserirParcial;
     Preparar(q, kSqlInserirParcial);
     q.SetParam(QStringLiteral("ID"), id);
     q.SetParam(QStringLiteral("PROG"), b.Prog);
@@ -200,37 +197,37 @@ void TEstacao::GravarBaixaParcial(int id, const TDataBaixa& db, double total)
     q.SetParam(QStringLiteral("MANUAL"), db.Manual);
     q.ExecSQL();
 
-    m_linhaGravada.clear();
-    m_linhaGravada.insert(QStringLiteral("ID_PS"), id);
-    m_linhaGravada.insert(QStringLiteral("PROG_PS"), b.Prog);
-    m_linhaGravada.insert(QStringLiteral("FICHA_PS"), b.Ficha);
-    m_linhaGravada.insert(QStringLiteral("SUBFICHA_PS"), b.SubFicha);
-    m_linhaGravada.insert(QStringLiteral("SETOR_PS"), setor);
-    m_linhaGravada.insert(QStringLiteral("FUNCIONAR_PS"), texto(FuncionarioAtual));
-    m_linhaGravada.insert(QStringLiteral("TIPO_OPERACAO_SETOR_PS"), texto(TipoOperacaoSetor));
-    m_linhaGravada.insert(QStringLiteral("TIPO_ATUALIZACAO_PS"), texto(TipoAtualizacao));
-    m_linhaGravada.insert(QStringLiteral("TIPO_QUILAR_SETOR_PS"), texto(TipoQuilarSetor));
-    m_linhaGravada.insert(QStringLiteral("DTSAIDA_PS"), db.Stamp);
-    m_linhaGravada.insert(QStringLiteral("HORASAIDA_PS"), db.Hora);
-    m_linhaGravada.insert(QStringLiteral("QTDE_PS"), total);
-    m_linhaGravada.insert(QStringLiteral("VOLUME_PS"), volume);
-    m_linhaGravada.insert(QStringLiteral("DATA_BAIXA_MANUAL_PS"), db.Manual);
+    m_d->linhaGravada.clear();
+    m_d->linhaGravada.insert(QStringLiteral("ID_PS"), id);
+    m_d->linhaGravada.insert(QStringLiteral("PROG_PS"), b.Prog);
+    m_d->linhaGravada.insert(QStringLiteral("FICHA_PS"), b.Ficha);
+    m_d->linhaGravada.insert(QStringLiteral("SUBFICHA_PS"), b.SubFicha);
+    m_d->linhaGravada.insert(QStringLiteral("SETOR_PS"), setor);
+    m_d->linhaGravada.insert(QStringLiteral("FUNCIONAR_PS"), texto(FuncionarioAtual));
+    m_d->linhaGravada.insert(QStringLiteral("TIPO_OPERACAO_SETOR_PS"), texto(TipoOperacaoSetor));
+    m_d->linhaGravada.insert(QStringLiteral("TIPO_ATUALIZACAO_PS"), texto(TipoAtualizacao));
+    m_d->linhaGravada.insert(QStringLiteral("TIPO_QUILAR_SETOR_PS"), texto(TipoQuilarSetor));
+    m_d->linhaGravada.insert(QStringLiteral("DTSAIDA_PS"), db.Stamp);
+    m_d->linhaGravada.insert(QStringLiteral("HORASAIDA_PS"), db.Hora);
+    m_d->linhaGravada.insert(QStringLiteral("QTDE_PS"), total);
+    m_d->linhaGravada.insert(QStringLiteral("VOLUME_PS"), volume);
+    m_d->linhaGravada.insert(QStringLiteral("DATA_BAIXA_MANUAL_PS"), db.Manual);
     const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(setor);
-    m_linhaGravada.insert(QStringLiteral("SETOR_AGRUP"), sp ? texto(sp->SETOR_AGRUP_SE) : QVariant(QVariant::String));
+    m_d->linhaGravada.insert(QStringLiteral("SETOR_AGRUP"), sp ? texto(sp->SETOR_AGRUP_SE) : QVariant(QVariant::String));
 
     // Stock entry, order items, replication; the outsourced return is this portion's own.
     SeguimentosFicha(b.Prog, b.Ficha, b.SubFicha, Dm().DataHoraServidor(), 0, true, false);
-    if (m_cfg.RETORNO_PARCIAL && sp && sp->RETORNO_EXTERNO_SE == QLatin1String("S"))
-        Dm().GravarRetornoExterno(setor, b.Prog, m_cfg.Usuario, db.Stamp, id, double(qRound64(total)),
+    if (m_d->cfg.RETORNO_PARCIAL && sp && sp->RETORNO_EXTERNO_SE == QLatin1String("S"))
+        Dm().GravarRetornoExterno(setor, b.Prog, m_d->cfg.Usuario, db.Stamp, id, double(qRound64(total)),
                                   sp->TIPO_SERVICO_EXTERNO_SE, sp->SETOR_SAIDA_EXTERNO_SE, b.SubFicha, b.Ficha);
     MarcarCodCxUnitFicha(setor, b.Prog, b.Ficha, b.SubFicha);
 }
 
 void TEstacao::GravarGradeParcial(int id)
 {
-    TSQLQuery& q = m_sqlInserirGradeParcial;
+    TSQLQuery& q = m_d->sqlInserirGradeParcial;
     Preparar(q, kSqlInserirGradeParcial);
-    for (const TLinhaGradeParcial& l : m_bxParcial.Edicao.Linhas()) {
+    for (const TLinhaGradeParcial& l : m_d->bxParcial.Edicao.Linhas()) {
         const double qtde = l.Qtde.toDouble();
         if (!(qtde > 0)) continue;
         q.SetParam(QStringLiteral("ID_PROD_SETOR"), id);
@@ -243,10 +240,10 @@ void TEstacao::GravarGradeParcial(int id)
 void TEstacao::ImprimirEtiquetaParcial()
 {
     if (ImprimirRelatorioEtiquetaParcial)
-        ImprimirRelatorioEtiquetaParcial(m_bxParcial, m_cfg.CODRELATORIO_LASER_BX_PARCIAL);
+        ImprimirRelatorioEtiquetaParcial(m_d->bxParcial, m_d->cfg.CODRELATORIO_LASER_BX_PARCIAL);
 }
 
 void TEstacao::EtiquetaParcial()
 {
-    if (ImprimirRelatorioEtiquetaParcial) ImprimirRelatorioEtiquetaParcial(m_bxParcial, 0);
+    if (ImprimirRelatorioEtiquetaParcial) ImprimirRelatorioEtiquetaParcial(m_d->bxParcial, 0);
 }

@@ -1,9 +1,8 @@
 // Sub-product readings and per-sector operation sheets.
-#include "station/testacao.h"
+#include "station/testacao_p.h"
 
-#include "data/tdmquilar.h"
-#include "station/paineis/tpaineis.h"
 #include "sql/tconexao.h"
+#include "station/tdecodificador.h"
 #include "system/tsistema.h"
 
 #include <optional>
@@ -12,8 +11,8 @@ void TEstacao::AtualizarSubProd(const QString& codigo)
 {
     TSistema& sis = Sistema();
     IniciarLeituraCodigo();
-    m_visao.ExibirQuantidade(0);
-    if (m_cfg.EXIBIR_FOTO_PRODUTO_BAIXADO) ExibirFotoProduto(QString(), QString());
+    m_d->visao.ExibirQuantidade(0);
+    if (m_d->cfg.EXIBIR_FOTO_PRODUTO_BAIXADO) ExibirFotoProduto(QString(), QString());
 
     const qint32 idSubProd = TDecodificador::Numero(codigo.mid(1, 8));
     QString mensagem;
@@ -26,7 +25,7 @@ void TEstacao::AtualizarSubProd(const QString& codigo)
     const QString ficha = sp.AsString(QStringLiteral("FICHA_PR"));
     const QString subFicha = TDecodificador::PreencherZeros(sp.AsString(QStringLiteral("SUBFICHA_PR")), 4);
     const double qtdeSubProd = sp.AsFloat(QStringLiteral("QTDE_PR"));
-    m_visao.ExibirQuantidade(qtdeSubProd);
+    m_d->visao.ExibirQuantidade(qtdeSubProd);
     ExibirFichaLida(sp, prog, ficha, subFicha);
 
     std::optional<TTransacao> tr(std::in_place, *sis.Conexao);
@@ -43,7 +42,7 @@ void TEstacao::AtualizarSubProd(const QString& codigo)
     extras.IdSubProd = idSubProd;
     extras.SempreSaida = true;
     GravarPostagem(prog, ficha, subFicha, qtdeSubProd, db, extras);
-    SeguimentosFicha(prog, ficha, subFicha, m_dataHoraValidacao, 0, true, true);
+    SeguimentosFicha(prog, ficha, subFicha, m_d->dataHoraValidacao, 0, true, true);
     tr->Commit();
 
     ExibirPostagemGravada(prog, ficha, subFicha, qtdeSubProd, db, setor);
@@ -80,7 +79,7 @@ void TEstacao::AtualizarFichaOperacao(const QString& codigo)
             {.Prog = prog, .Ficha = ficha, .SubFicha = subFicha, .Tipo = QStringLiteral("O"), .Operacao = operacao}, tr,
             qtde))
         return;
-    m_visao.ExibirQuantidade(qtde);
+    m_d->visao.ExibirQuantidade(qtde);
     const TDataBaixa db = ObterDataBaixa();
     Dm().GravarOperacaoSetor();
 
@@ -96,15 +95,15 @@ void TEstacao::AtualizarFichaOperacao(const QString& codigo)
     if (!ValidarLeituraAdiada({.Prog = prog, .Ficha = ficha, .SubFicha = subFicha, .Tipo = tipo}, qtde)) {
         // The operation just recorded stays recorded.
         tr->Commit();
-        MostrarErro(m_ultimaRecusa);
+        MostrarErro(m_d->ultimaRecusa);
         return;
     }
-    m_visao.ExibirQuantidade(qtde);
+    m_d->visao.ExibirQuantidade(qtde);
     const QString setor = SetorAtual;
     TExtrasPostagem extras;
     extras.SempreSaida = true;
     GravarPostagem(prog, ficha, subFicha, qtde, db, extras);
-    SeguimentosFicha(prog, ficha, subFicha, m_dataHoraValidacao, 0, true, true);
+    SeguimentosFicha(prog, ficha, subFicha, m_d->dataHoraValidacao, 0, true, true);
     tr->Commit();
 
     ExibirPostagemGravada(prog, ficha, subFicha, qtde, db, setor);

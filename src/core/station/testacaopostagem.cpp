@@ -1,0 +1,527 @@
+// The posting path: validation of a reading, the posting row, its follow-ups and the steps every
+// reading kind shares; the sheet / sub-sheet reading itself.
+#include "station/testacao_p.h"
+
+#include "sql/equilarerror.h"
+#include "sql/tconexao.h"
+#include "station/tdecodificador.h"
+#include "system/tsistema.h"
+
+#include <optional>
+
+using estacao::empresa;
+using estacao::texto;
+
+namespace {
+
+const QString kDtSaida = QStringLiteral("DTSAIDA_PS");
+const QString kDtEntrada = QStringLiteral("DTENTRADA_PS");
+
+const char* const kSqlDataBaixa = R"(select cast('now' as TIMESTAMP) as DATA_HORA from CONFIG)";
+
+const char* const kSqlItens =
+    R"(select PROD_IT, PADRON_IT, (select DESC_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as DESC_PROD, (select DESC_PP from PADRONIZ_PRODUTO PA where PA.PROD_PP = IT.PROD_IT and PA.PADRONIZ_PP = IT.PADRON_IT) as DESC_PAD, (select SETORINICIAL_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as SETOR_INICIAL from ITENSPV IT where PROG_IT=:PROG and FICHA_IT=:FICHA)";
+
+// A new posting; the date/hour pair is the one validation named (exit, or entry in entry/exit mode).
+const char* const kSqlInserirSaida =
+    R"(insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, FUNCIONAR_PS, TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS, TIPO_QUILAR_SETOR_PS, DTSAIDA_PS, HORASAIDA_PS, QTDE_PS, DATA_BAIXA_MANUAL_PS, CODCXCOLET_PS, ID_SUBPROD_PS, SUBPROD_MPRIMA_ID_PS)
+values (0, :PROG, :FICHA, :SUBFICHA, :SETOR, :FUNCIONARIO, :TIPO_OPERACAO, :TIPO_ATUALIZACAO, :TIPO_QUILAR, :STAMP, :HORA, :QTDE, :MANUAL, :CODCXCOLET, :ID_SUBPROD, :SUBPROD_MPRIMA))";
+const char* const kSqlInserirEntrada =
+    R"(insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, FUNCIONAR_PS, TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS, TIPO_QUILAR_SETOR_PS, DTENTRADA_PS, HORAENTRADA_PS, QTDE_PS, DATA_BAIXA_MANUAL_PS, CODCXCOLET_PS, ID_SUBPROD_PS, SUBPROD_MPRIMA_ID_PS)
+values (0, :PROG, :FICHA, :SUBFICHA, :SETOR, :FUNCIONARIO, :TIPO_OPERACAO, :TIPO_ATUALIZACAO, :TIPO_QUILAR, :STAMP, :HORA, :QTDE, :MANUAL, :CODCXCOLET, :ID_SUBPROD, :SUBPROD_MPRIMA))";
+// The exit of an entry posting: the row is addressed by program, sheet, sub-sheet and sector.
+const char* const kSqlCompletarEntrada =
+    R"(update PRODUCAO_SETOR set DTSAIDA_PS = :STAMP, HORASAIDA_PS = :HORA
+where PROG_PS = :PROG and FICHA_PS = :FICHA and SUBFICHA_PS = :SUBFICHA and SETOR_PS = :SETOR)";
+
+const char* const kSqlReplicar =
+    R"(SELECT DISTINCT RP.PROG_RP PROG_ORIG, RF.FICHA_RF FICHA_ORIG, (SELECT SUM(G.QTPED_IT) FROM ITENSPVGRADE G WHERE G.PEDIDO_IT = IR.PEDIDO_IR AND G.ITEM_IT = IR.ITEM_IR) TOT_PARES_FICHA, (SELECT SUM(GO.QTPED_IT) FROM ITENSPVGRADE GO INNER JOIN ITENSPV IO ON IO.PEDIDO_IT = GO.PEDIDO_IT AND GO.ITEM_IT = IO.ITEM_IT WHERE IO.PROG_IT = RP.PROG_RP AND IO.FICHA_IT = RF.FICHA_RF) TOT_PARES_FICHA_ORIG, (SELECT SUM(PS.QTDE_PS) FROM PRODUCAO_SETOR PS WHERE PS.PROG_PS = :PROG AND PS.FICHA_PS = :FICHA AND PS.SETOR_PS = :SETOR) TOT_PROD_SETOR, (SELECT COUNT(*) FROM PRODUCAO_SETOR PS WHERE PS.PROG_PS = RP.PROG_RP AND PS.FICHA_PS = RF.FICHA_RF AND PS.SETOR_PS = :SETOR) TOT_PROD_SETOR_ORIG, PS.* FROM ITENSPVGRADE_REQ_PROD_FICHA IR INNER JOIN ITENSPV I ON IR.PEDIDO_IR = I.PEDIDO_IT AND IR.ITEM_IR = I.ITEM_IT AND I.PROG_IT = :PROG AND I.FICHA_IT = :FICHA INNER JOIN REQUISICAO_PRODUCAO_FICHA RF ON RF.ID_RF = IR.ID_REQ_PRODUCAO_FICHA_IR INNER JOIN REQUISICAO_PRODUCAO RP ON RP.ID_RP = RF.ID_REQUISICAO_PRODUCAO_RF INNER JOIN PRODUCAO_SETOR PS ON PS.PROG_PS = :PROG AND PS.FICHA_PS = :FICHA AND PS.SETOR_PS = :SETOR WHERE IR.ID_IR > 0)";
+
+// Columns of a replica copied from the industrialisation order's posting (ID_PS, PROG_PS,
+// FICHA_PS and SUBFICHA_PS are set).
+const char* const kColunasReplica[] = {
+    "SETOR_PS",      "DTENTRADA_PS",  "DTSAIDA_PS",           "HORAENTRADA_PS",         "HORASAIDA_PS",
+    "FUNCIONAR_PS",  "QTREAL_PS",     "CODCXCOLET_PS",        "ID_SUBPROD_PS",          "SUBPROD_MPRIMA_ID_PS",
+    "QTDE_PS",       "TIPO_OPERACAO_SETOR_PS", "TIPO_ATUALIZACAO_PS", "DATA_BAIXA_MANUAL_PS", "VOLUME_PS",
+    "TIPO_QUILAR_SETOR_PS"};
+const char* const kSqlInserirReplica =
+    R"(insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, DTENTRADA_PS, DTSAIDA_PS, HORAENTRADA_PS, HORASAIDA_PS, FUNCIONAR_PS, QTREAL_PS, CODCXCOLET_PS, ID_SUBPROD_PS, SUBPROD_MPRIMA_ID_PS, QTDE_PS, TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS, DATA_BAIXA_MANUAL_PS, VOLUME_PS, TIPO_QUILAR_SETOR_PS)
+values (0, :PROG_PS, :FICHA_PS, '0000', :SETOR_PS, :DTENTRADA_PS, :DTSAIDA_PS, :HORAENTRADA_PS, :HORASAIDA_PS, :FUNCIONAR_PS, :QTREAL_PS, :CODCXCOLET_PS, :ID_SUBPROD_PS, :SUBPROD_MPRIMA_ID_PS, :QTDE_PS, :TIPO_OPERACAO_SETOR_PS, :TIPO_ATUALIZACAO_PS, :DATA_BAIXA_MANUAL_PS, :VOLUME_PS, :TIPO_QUILAR_SETOR_PS))";
+
+const char* const kSqlMPrimaProcesso =
+    R"(SELECT M.COD_MP MPRIMA, I.PADRON_IT COR, G.TAM_IT TAM, I.MARCA_IT MARCA, SUM(G.QTPED_IT) QTDE FROM ITENSPV I INNER JOIN ITENSPVGRADE G ON I.PEDIDO_IT = G.PEDIDO_IT AND I.ITEM_IT = G.ITEM_IT INNER JOIN MPRIMA M ON M.COD_PRODUTO_MP = I.PROD_IT WHERE I.PROG_IT = :PROG AND I.FICHA_IT = :FICHA GROUP BY M.COD_MP, I.PADRON_IT, G.TAM_IT, I.MARCA_IT ORDER BY G.TAM_IT)";
+const char* const kSqlOrdemEntradaMP =
+    R"(SELECT MAX(E.ordem_emp) AS ULTIMA_ORDEM FROM entradamp E WHERE E.docto_emp = :DOCTO AND E.filial_emp = :FILIAL AND E.item_emp = :ITEM)";
+const char* const kSqlInserirEntradaMP =
+    R"(INSERT INTO ENTRADAMP (FILIAL_EMP, FORNEC_EMP, DOCTO_EMP, SERIE_EMP, ITEM_EMP, ORDEM_EMP, MPRIMA_EMP, COR_EMP, PROD_EMP, PADRON_EMP, TAMANHO_EMP, MARCA_EMP, DATA_EMP, USUARIO_EMP, COMGRADE_EMP, PRECO_EMP, QTDE_EMP, ATUEST_EMP, ID_PROD_ITEM_ESTOQUE_EMP, INFADIC_EMP, PROG_EMP, FICHA_EMP) VALUES (:FILIAL, -1, :DOCTO, 'PS', :ITEM, :ORDEM, :MPRIMA, :COR, :PROD, :PADRON, :TAMANHO, :MARCA, :DATA, :USUARIO, :COMGRADE, :PRECO, :QTDE, 'S', :ID_PROD_ITEM_ESTOQUE, :INFADIC, :PROG, :FICHA))";
+
+const char* const kSqlCodCxUnit =
+    R"(update CODCXUNIT set DTBAIXA_CX=cast('now' as timestamp) where PROG_CX=:PROG and FICHA_CX=:FICHA and DTBAIXA_CX is null)";
+
+} // namespace
+
+void TEstacao::Privado::PrepararPostagem(TConexao* con)
+{
+    for (TSQLQuery* q : {&sqlDataBaixa, &sqlItens, &sqlInserirSaida, &sqlInserirEntrada, &sqlCompletarEntrada,
+                         &sqlExterno, &sqlReplicar, &sqlInserirReplica, &sqlMPrimaProcesso, &sqlOrdemEntradaMP,
+                         &sqlInserirEntradaMP, &sqlCodCxUnit})
+        q->SetConexao(con);
+    sqlDataBaixa.SetSQL(QString::fromUtf8(kSqlDataBaixa));
+    sqlItens.SetSQL(QString::fromUtf8(kSqlItens));
+    sqlInserirSaida.SetSQL(QString::fromUtf8(kSqlInserirSaida));
+    sqlInserirEntrada.SetSQL(QString::fromUtf8(kSqlInserirEntrada));
+    sqlCompletarEntrada.SetSQL(QString::fromUtf8(kSqlCompletarEntrada));
+    sqlReplicar.SetSQL(QString::fromUtf8(kSqlReplicar));
+    sqlInserirReplica.SetSQL(QString::fromUtf8(kSqlInserirReplica));
+    sqlMPrimaProcesso.SetSQL(QString::fromUtf8(kSqlMPrimaProcesso));
+    sqlOrdemEntradaMP.SetSQL(QString::fromUtf8(kSqlOrdemEntradaMP));
+    sqlInserirEntradaMP.SetSQL(QString::fromUtf8(kSqlInserirEntradaMP));
+    sqlCodCxUnit.SetSQL(QString::fromUtf8(kSqlCodCxUnit));
+}
+
+// ------------------------------------------------------------------------------------------------
+// validation and the posting moment
+
+bool TEstacao::ValidarLeitura(const TDadosValidacaoSetor& d, double& qtde)
+{
+    TdmQuilar& dm = Dm();
+    TDadosQuilar dados;
+    TdmQuilar::LimparDados(dados);
+    dados.Setor = SetorAtual;
+    dados.Funcionario = FuncionarioAtual;
+    dados.Tipo = d.Tipo;
+    dados.TipoOperacaoSetor = TipoOperacaoSetor;
+    dados.Prog = d.Prog;
+    dados.Ficha = d.Ficha;
+    dados.SubFicha = d.SubFicha;
+    dados.Operacao = d.Operacao;
+    dados.IdSubProd = d.IdSubProd;
+    dados.IdFichaCorte = d.IdFichaCorte;
+    dados.CodCxColet = d.CodCxColet;
+    dados.BaixaPorSubFicha = EhSubFicha;
+
+    const TRetorno r = dm.ValidarAtualizacao(dados);
+    if (!r.Ok) {
+        // A cut-sheet refusal is shown inside the cut-sheet panel by its caller.
+        m_d->ultimaRecusa = r.Mensagem;
+        if (d.Tipo != QLatin1String("FC") && !m_d->adiarErro) MostrarErro(r.Mensagem);
+        return false;
+    }
+    qtde = dados.Qtde;
+    CampoData = dados.CampoData;
+    CampoHora = dados.CampoHora;
+    TipoAtualizacao = dados.TipoAtualizacao;
+    m_d->dataHoraValidacao = dados.DataHora;
+    if (d.Tipo != QLatin1String("FC")) {
+        // The validation of these kinds has just read the same order items; reuse them.
+        TSQLQuery& itensDm = dm.ItensFicha();
+        const bool mesmos = itensDm.Active() && itensDm.ParamByName(QStringLiteral("PROG")).Value.toString() == d.Prog
+                            && itensDm.ParamByName(QStringLiteral("FICHA")).Value.toString() == d.Ficha;
+        if (mesmos) {
+            m_d->itens = &itensDm;
+        } else {
+            m_d->sqlItens.SetParam(QStringLiteral("PROG"), d.Prog);
+            m_d->sqlItens.SetParam(QStringLiteral("FICHA"), d.Ficha);
+            m_d->sqlItens.Open();
+            m_d->itens = &m_d->sqlItens;
+        }
+        m_d->itens->First();
+        Paineis().MostrarSetoresAtualizados(d.Prog, d.Ficha, QString(), d.IdSubProd, d.SubFicha, EhSubFicha,
+                                            dm.PostagensDaValidacao() ? &dm.Postagens() : nullptr);
+    }
+    return true;
+}
+
+TDataBaixa TEstacao::ObterDataBaixa()
+{
+    if (DataBaixaManual.isValid()) return TDataBaixa(QStringLiteral("S"), DataBaixaManual);
+    m_d->sqlDataBaixa.Open();
+    const QDateTime agora = m_d->sqlDataBaixa.AsDateTime(QStringLiteral("DATA_HORA"));
+    m_d->sqlDataBaixa.Close();
+    return TDataBaixa(QStringLiteral("N"), agora);
+}
+
+// ------------------------------------------------------------------------------------------------
+// the sheet / sub-sheet posting
+
+void TEstacao::ExibirItemFicha()
+{
+    QString prod, padron, descProd, descPad;
+    if (m_d->itens && !m_d->itens->IsEmpty()) {
+        m_d->itens->First();
+        prod = m_d->itens->AsString(QStringLiteral("PROD_IT"));
+        padron = m_d->itens->AsString(QStringLiteral("PADRON_IT"));
+        descProd = m_d->itens->AsString(QStringLiteral("DESC_PROD"));
+        descPad = m_d->itens->AsString(QStringLiteral("DESC_PAD"));
+    }
+    m_d->visao.ExibirProduto(prod + QLatin1Char(' ') + descProd);
+    m_d->visao.ExibirPadronizacao(padron + QLatin1Char(' ') + descPad);
+    if (m_d->cfg.EXIBIR_FOTO_PRODUTO_BAIXADO) ExibirFotoProduto(prod, padron);
+}
+
+void TEstacao::AtualizarFicha()
+{
+    TSistema& sis = Sistema();
+    m_d->timer1 = false;
+    m_d->visao.DefinirTimer1(false);
+    if (empresa(m_d->cfg, "ARVELA") || empresa(m_d->cfg, "TORIMA")) SelecionarFuncionario(QStringLiteral("001"));
+    m_d->visao.OcultarMensagem();
+    m_d->visao.ExibirQuantidade(0);
+
+    if (m_d->cfg.BLOQUEAR_SUBFICHA) m_d->visao.DefinirSubFicha(QStringLiteral("0000"));
+    const QString prog = TDecodificador::NormalizarProg(m_d->visao.Prog());
+    const QString ficha = TDecodificador::NormalizarFicha(m_d->visao.Ficha());
+    const QString subFicha = TDecodificador::NormalizarSubFicha(m_d->visao.SubFicha(), m_d->cfg.BLOQUEAR_SUBFICHA);
+    EhSubFicha = subFicha != QLatin1String("0000");
+    const QString tipo = EhSubFicha ? QStringLiteral("S") : QStringLiteral("F");
+
+    // Validation, the posting and every database write of its follow-ups: one transaction.
+    std::optional<TTransacao> tr(std::in_place, *sis.Conexao);
+    m_d->itens = nullptr;
+    TDadosValidacaoSetor d;
+    d.Prog = prog;
+    d.Ficha = ficha;
+    d.SubFicha = subFicha;
+    d.Tipo = tipo;
+    double qtde = 0;
+    m_d->adiarErro = true;
+    const bool aceita = [&] {
+        struct Fim {
+            bool& f;
+            ~Fim() { f = false; }
+        } fim{m_d->adiarErro};
+        return ValidarLeitura(d, qtde);
+    }();
+    if (!aceita) {
+        // The refusal sounds after the (read-only) transaction has ended.
+        tr.reset();
+        MostrarErro(m_d->ultimaRecusa);
+        return;
+    }
+
+    m_d->visao.ExibirQuantidade(qtde);
+    ExibirItemFicha();
+
+    if (m_d->cfg.BAIXA_PARCIAL) {
+        tr.reset(); // nothing written: the partial-posting dialog must not hold the transaction open
+        AbrirBaixaParcial(prog, ficha, subFicha);
+        return;
+    }
+
+    const TDataBaixa db = ObterDataBaixa();
+    const QString setor = SetorAtual;
+    const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(setor);
+
+    GravarPostagem(prog, ficha, subFicha, qtde, db);
+
+    if (m_d->cfg.BX_ESTOQUE_MPRIMA_FICHA && tipo == QLatin1String("F") && m_d->cfg.SETOR_BX_ESTOQUE_FICHA == setor)
+        m_d->baixaMPrima->BaixaMPrimaFicha(prog, ficha, m_d->cfg.Usuario);
+    // The validation read the server's clock moments ago: its date serves the stock entry.
+    Dm().EntradaEstoqueProducao(m_d->cfg.FILIAL_ESTOQUE, setor, m_d->dataHoraValidacao, m_d->cfg.Usuario, subFicha, ficha,
+                                prog);
+    if (tipo == QLatin1String("F") && m_d->cfg.SETOR_ENTRADA_ESTOQUE_MPRIMA == setor)
+        EntradaMPrimaProcesso(prog, ficha, db.Stamp, setor);
+    Dm().AtualizarSitItensFicha(prog, ficha, setor);
+    if (m_d->cfg.REPLICAR_ATU_PED_IND_PROG_ORIG) ReplicarProgOrigem(setor, prog, ficha);
+    if (sp && sp->RETORNO_EXTERNO_SE == QLatin1String("S"))
+        RetornarExterno(prog, ficha, subFicha, 0, sp->TIPO_SERVICO_EXTERNO_SE, sp->SETOR_SAIDA_EXTERNO_SE);
+    MarcarCodCxUnitFicha(setor, prog, ficha, subFicha);
+    tr->Commit();
+
+    // Only what is committed reaches the screen, the panels and the network.
+    m_d->visao.ExibirDataBaixa(db.Exibicao);
+    Paineis().SetoresAtualizados().RegistrarLinha(m_d->linhaGravada);
+    Paineis().SomarHoraSetor(db.Hora, qtde);
+    Paineis().AdicionarDetalhe(db.Hora, prog, ficha, subFicha, FuncionarioAtual, qtde, m_d->itens);
+    Paineis().SomarPostagemSetor(setor, qtde);
+    if (sp && sp->ATUETIQ_PORTA_ULTENT_SE > 0) NotificarPortaSetor(prog, ficha, sp->ATUETIQ_PORTA_ULTENT_SE);
+    if (sp && !sp->SETOR_AGRUP_SE.isEmpty()) Paineis().SomarPostagemSetor(sp->SETOR_AGRUP_SE, qtde);
+    MostrarMensagem(QStringLiteral("Ficha Atualizada."));
+    Paineis().AtualizarPendenteProg(prog);
+}
+
+void TEstacao::MarcarCodCxUnitFicha(const QString& setor, const QString& prog, const QString& ficha,
+                                    const QString& subFicha)
+{
+    if (!(empresa(m_d->cfg, "SERAFO") && setor == QLatin1String("MO") && subFicha == QLatin1String("0000"))) return;
+    m_d->sqlCodCxUnit.SetParam(QStringLiteral("PROG"), prog);
+    m_d->sqlCodCxUnit.SetParam(QStringLiteral("FICHA"), ficha);
+    m_d->sqlCodCxUnit.ExecSQL();
+}
+
+void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const QString& subFicha, double qtde,
+                              const TDataBaixa& db, const TExtrasPostagem& ids)
+{
+    const bool entrada = !ids.SempreSaida && CampoData == kDtEntrada;
+    if (!entrada && !ids.SempreSaida && CampoData != kDtSaida)
+        throw EQuilarError(QStringLiteral("Coluna de data inválida: %1").arg(CampoData));
+
+    TPainelSetoresAtualizados& carregadas = Paineis().SetoresAtualizados();
+    if (m_d->cfg.ModoEntradaSaida() && !entrada && !ids.SempreSaida) {
+        // This reading is the exit of the sector's entry posting, when there is one.
+        const int linha = carregadas.LocalizarSetor(SetorAtual);
+        if (linha >= 0) {
+            m_d->linhaGravada = carregadas.Linha(linha);
+            m_d->sqlCompletarEntrada.SetParam(QStringLiteral("STAMP"), db.Stamp);
+            m_d->sqlCompletarEntrada.SetParam(QStringLiteral("HORA"), db.Hora);
+            m_d->sqlCompletarEntrada.SetParam(QStringLiteral("PROG"), m_d->linhaGravada.value(QStringLiteral("PROG_PS")));
+            m_d->sqlCompletarEntrada.SetParam(QStringLiteral("FICHA"), m_d->linhaGravada.value(QStringLiteral("FICHA_PS")));
+            m_d->sqlCompletarEntrada.SetParam(QStringLiteral("SUBFICHA"),
+                                           m_d->linhaGravada.value(QStringLiteral("SUBFICHA_PS")));
+            m_d->sqlCompletarEntrada.SetParam(QStringLiteral("SETOR"), m_d->linhaGravada.value(QStringLiteral("SETOR_PS")));
+            if (m_d->sqlCompletarEntrada.ExecSQL() == 0)
+                throw EDatabaseError(QStringLiteral("Registro não encontrado ou alterado por outro usuário."));
+            m_d->linhaGravada.insert(kDtSaida, db.Stamp);
+            m_d->linhaGravada.insert(QStringLiteral("HORASAIDA_PS"), db.Hora);
+            return;
+        }
+        // No entry of this sector is loaded (the screen and the validation disagree on the mode):
+        // a new exit posting, never a change to another sector's row.
+    }
+    TSQLQuery& q = entrada ? m_d->sqlInserirEntrada : m_d->sqlInserirSaida;
+    q.SetParam(QStringLiteral("PROG"), prog);
+    q.SetParam(QStringLiteral("FICHA"), ficha);
+    q.SetParam(QStringLiteral("SUBFICHA"), subFicha);
+    q.SetParam(QStringLiteral("SETOR"), SetorAtual);
+    q.SetParam(QStringLiteral("FUNCIONARIO"), texto(FuncionarioAtual));
+    q.SetParam(QStringLiteral("TIPO_OPERACAO"), texto(TipoOperacaoSetor));
+    q.SetParam(QStringLiteral("TIPO_ATUALIZACAO"), texto(TipoAtualizacao));
+    q.SetParam(QStringLiteral("TIPO_QUILAR"), texto(TipoQuilarSetor));
+    q.SetParam(QStringLiteral("STAMP"), db.Stamp);
+    q.SetParam(QStringLiteral("HORA"), db.Hora);
+    q.SetParam(QStringLiteral("QTDE"), qtde);
+    q.SetParam(QStringLiteral("MANUAL"), db.Manual);
+    const auto id = [](qint32 v) { return v != 0 ? QVariant(v) : QVariant(QVariant::Int); };
+    q.SetParam(QStringLiteral("CODCXCOLET"), id(ids.CodCxColet));
+    q.SetParam(QStringLiteral("ID_SUBPROD"), id(ids.IdSubProd));
+    q.SetParam(QStringLiteral("SUBPROD_MPRIMA"), id(ids.SubProdMPrimaId));
+    q.ExecSQL();
+
+    // The key is the database's; the panel row is shown without it until the next load.
+    m_d->linhaGravada.clear();
+    m_d->linhaGravada.insert(QStringLiteral("PROG_PS"), prog);
+    m_d->linhaGravada.insert(QStringLiteral("FICHA_PS"), ficha);
+    m_d->linhaGravada.insert(QStringLiteral("SUBFICHA_PS"), subFicha);
+    m_d->linhaGravada.insert(QStringLiteral("SETOR_PS"), SetorAtual);
+    m_d->linhaGravada.insert(QStringLiteral("FUNCIONAR_PS"), texto(FuncionarioAtual));
+    m_d->linhaGravada.insert(QStringLiteral("TIPO_OPERACAO_SETOR_PS"), texto(TipoOperacaoSetor));
+    m_d->linhaGravada.insert(QStringLiteral("TIPO_ATUALIZACAO_PS"), texto(TipoAtualizacao));
+    m_d->linhaGravada.insert(QStringLiteral("TIPO_QUILAR_SETOR_PS"), texto(TipoQuilarSetor));
+    m_d->linhaGravada.insert(entrada ? kDtEntrada : kDtSaida, db.Stamp);
+    m_d->linhaGravada.insert(entrada ? QStringLiteral("HORAENTRADA_PS") : QStringLiteral("HORASAIDA_PS"), db.Hora);
+    m_d->linhaGravada.insert(QStringLiteral("QTDE_PS"), qtde);
+    m_d->linhaGravada.insert(QStringLiteral("DATA_BAIXA_MANUAL_PS"), db.Manual);
+    m_d->linhaGravada.insert(QStringLiteral("CODCXCOLET_PS"), id(ids.CodCxColet));
+    m_d->linhaGravada.insert(QStringLiteral("ID_SUBPROD_PS"), id(ids.IdSubProd));
+    m_d->linhaGravada.insert(QStringLiteral("SUBPROD_MPRIMA_ID_PS"), id(ids.SubProdMPrimaId));
+    const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(SetorAtual);
+    m_d->linhaGravada.insert(QStringLiteral("SETOR_AGRUP"), sp ? texto(sp->SETOR_AGRUP_SE) : QVariant(QVariant::String));
+}
+
+// ------------------------------------------------------------------------------------------------
+// follow-ups
+
+void TEstacao::RetornarExterno(const QString& prog, const QString& ficha, const QString& subFicha,
+                               qint32 codCxColet, const QString& tipoServico, const QString& setorSaida)
+{
+    // Every shipment of the ticket not yet returned gets the return moment; one statement with the
+    // shipments' own filters (values bound).
+    QStringList sql;
+    sql << (m_d->cfg.BAIXA_SETOR_ENTRADA ? QStringLiteral("update EXTERNO set RETORNO_EX = :RETORNO, SETOR_ENT_EX = :SETOR")
+                                      : QStringLiteral("update EXTERNO set RETORNO_EX = :RETORNO, SETOR_SAI_EX = :SETOR"))
+        << QStringLiteral("where PROG_EX=:PROG") << QStringLiteral("and FICHA_EX=:FICHA")
+        << QStringLiteral("and SUBFICHA_EX=:SUBFICHA");
+    if (!setorSaida.isEmpty()) sql << QStringLiteral("and SETOR_SAI_EX = :SETOR_SAI");
+    if (!tipoServico.isEmpty()) sql << QStringLiteral("and TP_SERV_EX = :TP_SERV");
+    if (codCxColet > 0) sql << QStringLiteral("and CODCXCOLET_EX = :CODCXCOLET");
+    sql << QStringLiteral("and RETORNO_EX is null");
+    m_d->sqlExterno.SetSQL(sql);
+    const TDataBaixa db = ObterDataBaixa();
+    m_d->sqlExterno.SetParam(QStringLiteral("RETORNO"), db.Stamp);
+    m_d->sqlExterno.SetParam(QStringLiteral("SETOR"), SetorAtual);
+    m_d->sqlExterno.SetParam(QStringLiteral("PROG"), prog);
+    m_d->sqlExterno.SetParam(QStringLiteral("FICHA"), ficha);
+    m_d->sqlExterno.SetParam(QStringLiteral("SUBFICHA"), subFicha);
+    if (!setorSaida.isEmpty()) m_d->sqlExterno.SetParam(QStringLiteral("SETOR_SAI"), setorSaida);
+    if (!tipoServico.isEmpty()) m_d->sqlExterno.SetParam(QStringLiteral("TP_SERV"), tipoServico);
+    if (codCxColet > 0) m_d->sqlExterno.SetParam(QStringLiteral("CODCXCOLET"), codCxColet);
+    m_d->sqlExterno.ExecSQL();
+}
+
+int TEstacao::ReplicarProgOrigem(const QString& setor, const QString& prog, const QString& ficha)
+{
+    int replicas = 0;
+    m_d->sqlReplicar.SetParam(QStringLiteral("PROG"), prog);
+    m_d->sqlReplicar.SetParam(QStringLiteral("FICHA"), ficha);
+    m_d->sqlReplicar.SetParam(QStringLiteral("SETOR"), setor);
+    m_d->sqlReplicar.Open();
+    struct Fechar {
+        TSQLQuery& q;
+        ~Fechar() { q.Close(); }
+    } fechar{m_d->sqlReplicar};
+    for (m_d->sqlReplicar.First(); !m_d->sqlReplicar.Eof(); m_d->sqlReplicar.Next()) {
+        const qint64 totFicha = qRound64(m_d->sqlReplicar.AsFloat(QStringLiteral("TOT_PARES_FICHA")));
+        const qint64 totSetor = qRound64(m_d->sqlReplicar.AsFloat(QStringLiteral("TOT_PROD_SETOR")));
+        if (totFicha != totSetor || m_d->sqlReplicar.AsInteger(QStringLiteral("TOT_PROD_SETOR_ORIG")) > 0) continue;
+        for (const char* c : kColunasReplica) {
+            const QString nome = QString::fromLatin1(c);
+            const QVariant v = m_d->sqlReplicar.Campo(nome);
+            const bool vazio = v.isNull() || (v.type() == QVariant::String && v.toString().isEmpty());
+            m_d->sqlInserirReplica.SetParam(nome, vazio ? QVariant(v.type()) : v);
+        }
+        m_d->sqlInserirReplica.SetParam(QStringLiteral("PROG_PS"), m_d->sqlReplicar.Campo(QStringLiteral("PROG_ORIG")));
+        m_d->sqlInserirReplica.SetParam(QStringLiteral("FICHA_PS"), m_d->sqlReplicar.Campo(QStringLiteral("FICHA_ORIG")));
+        m_d->sqlInserirReplica.ExecSQL();
+        ++replicas;
+    }
+    return replicas;
+}
+
+void TEstacao::EntradaMPrimaProcesso(const QString& prog, const QString& ficha, const QDateTime& stamp,
+                                     const QString& setor)
+{
+    if (m_d->cfg.FILIAL_ENTRADA_ESTOQUE_MPRIMA == 0) return;
+    m_d->sqlMPrimaProcesso.SetParam(QStringLiteral("PROG"), prog);
+    m_d->sqlMPrimaProcesso.SetParam(QStringLiteral("FICHA"), ficha);
+    m_d->sqlMPrimaProcesso.Open();
+    struct Fechar {
+        TSQLQuery& q;
+        ~Fechar() { q.Close(); }
+    } fechar{m_d->sqlMPrimaProcesso};
+    if (m_d->sqlMPrimaProcesso.IsEmpty()) return;
+    if (!MarcasEmpresa.isEmpty()) {
+        const QString marca = m_d->sqlMPrimaProcesso.AsString(QStringLiteral("MARCA")).trimmed();
+        bool achou = false;
+        for (const QString& m : std::as_const(MarcasEmpresa))
+            if (m.trimmed().compare(marca, Qt::CaseInsensitive) == 0) achou = true;
+        if (!achou) return;
+    }
+    const int filial = m_d->cfg.FILIAL_ENTRADA_ESTOQUE_MPRIMA;
+    const int item = TDecodificador::Numero(ficha);
+    // Every line takes the next order number of the document; inside this transaction nobody else
+    // adds lines we would not see, so the maximum is read once.
+    m_d->sqlOrdemEntradaMP.SetParam(QStringLiteral("DOCTO"), prog);
+    m_d->sqlOrdemEntradaMP.SetParam(QStringLiteral("FILIAL"), filial);
+    m_d->sqlOrdemEntradaMP.SetParam(QStringLiteral("ITEM"), item);
+    m_d->sqlOrdemEntradaMP.Open();
+    int ordem = m_d->sqlOrdemEntradaMP.AsInteger(QStringLiteral("ULTIMA_ORDEM"));
+    m_d->sqlOrdemEntradaMP.Close();
+    const QString infAdic = QStringLiteral("LANÇAMENTO GERADO PELA ATUALIZACAO DA PROG/FICHA/SETOR ") + prog
+                            + QLatin1Char('/') + ficha + QLatin1Char('/') + setor;
+    for (m_d->sqlMPrimaProcesso.First(); !m_d->sqlMPrimaProcesso.Eof(); m_d->sqlMPrimaProcesso.Next()) {
+        const QVariant qtde = m_d->sqlMPrimaProcesso.Campo(QStringLiteral("QTDE"));
+        if (qtde.toDouble() == 0) continue;
+        const QString tam = m_d->sqlMPrimaProcesso.AsString(QStringLiteral("TAM"));
+        const bool comGrade = tam != QLatin1String("00");
+        TSQLQuery& q = m_d->sqlInserirEntradaMP;
+        q.SetParam(QStringLiteral("FILIAL"), filial);
+        q.SetParam(QStringLiteral("DOCTO"), prog);
+        q.SetParam(QStringLiteral("ITEM"), item);
+        q.SetParam(QStringLiteral("ORDEM"), ++ordem);
+        q.SetParam(QStringLiteral("MPRIMA"), m_d->sqlMPrimaProcesso.Campo(QStringLiteral("MPRIMA")));
+        q.SetParam(QStringLiteral("COR"), m_d->sqlMPrimaProcesso.Campo(QStringLiteral("COR")));
+        q.SetParam(QStringLiteral("PROD"), QVariant(QVariant::String));
+        q.SetParam(QStringLiteral("PADRON"), QVariant(QVariant::String));
+        q.SetParam(QStringLiteral("TAMANHO"), comGrade ? QVariant(tam) : QVariant(QVariant::String));
+        q.SetParam(QStringLiteral("MARCA"), QVariant(QVariant::String));
+        q.SetParam(QStringLiteral("DATA"), stamp);
+        q.SetParam(QStringLiteral("USUARIO"), m_d->cfg.Usuario);
+        q.SetParam(QStringLiteral("COMGRADE"), comGrade ? QStringLiteral("S") : QStringLiteral("N"));
+        q.SetParam(QStringLiteral("PRECO"), 0);
+        q.SetParam(QStringLiteral("QTDE"), qtde);
+        q.SetParam(QStringLiteral("ID_PROD_ITEM_ESTOQUE"), 0);
+        q.SetParam(QStringLiteral("INFADIC"), infAdic);
+        q.SetParam(QStringLiteral("PROG"), prog);
+        q.SetParam(QStringLiteral("FICHA"), ficha);
+        q.ExecSQL();
+    }
+}
+
+void TEstacao::NotificarEtiquetaUnitaria(qint32 codCxColet)
+{
+    m_d->notificador->NotificarEtiquetaUnitaria(codCxColet, quint16(m_d->cfg.PORTA_UDP));
+}
+
+void TEstacao::NotificarPortaSetor(const QString& prog, const QString& ficha, int porta)
+{
+    m_d->notificador->NotificarPortaSetor(prog, ficha, quint16(porta));
+}
+
+// ------------------------------------------------------------------------------------------------
+// shared steps
+
+void TEstacao::IniciarLeituraCodigo()
+{
+    m_d->timer1 = false;
+    m_d->visao.DefinirTimer1(false);
+    m_d->visao.OcultarMensagem();
+}
+
+bool TEstacao::ValidarLeituraAdiada(const TDadosValidacaoSetor& dados, double& qtde)
+{
+    // A refusal must sound only after the reading's transaction has ended: the caller shows it.
+    m_d->adiarErro = true;
+    struct Fim {
+        bool& f;
+        ~Fim() { f = false; }
+    } fim{m_d->adiarErro};
+    return ValidarLeitura(dados, qtde);
+}
+
+// A refusal rolls the reading's transaction back, then shows.
+bool TEstacao::ValidarLeituraOuRecusar(const TDadosValidacaoSetor& dados, std::optional<TTransacao>& tr, double& qtde)
+{
+    if (ValidarLeituraAdiada(dados, qtde)) return true;
+    tr.reset();
+    MostrarErro(m_d->ultimaRecusa);
+    return false;
+}
+
+void TEstacao::ExibirProdutoLido(const QString& prod, const QString& descProd, const QString& padron,
+                                 const QString& descPad, const QString& separador)
+{
+    m_d->visao.ExibirProduto(prod + separador + descProd);
+    m_d->visao.ExibirPadronizacao(padron + separador + descPad);
+    if (m_d->cfg.EXIBIR_FOTO_PRODUTO_BAIXADO) ExibirFotoProduto(prod, padron);
+}
+
+void TEstacao::ExibirFichaLida(const TSQLQuery& q, const QString& prog, const QString& ficha, const QString& subFicha)
+{
+    ExibirProdutoLido(q.AsString(QStringLiteral("PROD_IT")), q.AsString(QStringLiteral("DESC_PROD")),
+                      q.AsString(QStringLiteral("PADRON_IT")), q.AsString(QStringLiteral("DESC_PAD")),
+                      QStringLiteral(" "));
+    m_d->visao.DefinirProg(prog);
+    m_d->visao.DefinirFicha(ficha);
+    m_d->visao.DefinirSubFicha(subFicha);
+}
+
+void TEstacao::AguardarProximoCodigo()
+{
+    m_d->visao.DefinirCodigoBarras(QString());
+    m_d->visao.Focar(TCampoEstacao::CodBarras);
+}
+
+void TEstacao::SeguimentosFicha(const QString& prog, const QString& ficha, const QString& subFicha,
+                                const QDateTime& dataServidor, qint32 codCxColet, bool entradaEstoque,
+                                bool retornoExterno)
+{
+    const QString setor = SetorAtual;
+    if (entradaEstoque)
+        Dm().EntradaEstoqueProducao(m_d->cfg.FILIAL_ESTOQUE, setor, dataServidor, m_d->cfg.Usuario, subFicha, ficha, prog);
+    Dm().AtualizarSitItensFicha(prog, ficha, setor);
+    if (m_d->cfg.REPLICAR_ATU_PED_IND_PROG_ORIG) ReplicarProgOrigem(setor, prog, ficha);
+    if (!retornoExterno) return;
+    const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(setor);
+    if (sp && sp->RETORNO_EXTERNO_SE == QLatin1String("S"))
+        RetornarExterno(prog, ficha, subFicha, codCxColet, sp->TIPO_SERVICO_EXTERNO_SE, sp->SETOR_SAIDA_EXTERNO_SE);
+}
+
+void TEstacao::ExibirPostagemGravada(const QString& prog, const QString& ficha, const QString& subFicha, double qtde,
+                                     const TDataBaixa& db, const QString& setor)
+{
+    Paineis().SetoresAtualizados().RegistrarLinha(m_d->linhaGravada);
+    Paineis().SomarHoraSetor(db.Hora, qtde);
+    Paineis().AdicionarDetalhe(db.Hora, prog, ficha, subFicha, FuncionarioAtual, qtde);
+    // These readings do not add to a grouping sector.
+    Paineis().SomarPostagemSetor(setor, qtde);
+}
