@@ -6,29 +6,31 @@
 #include "frame/taplicacao.h"
 #include "postagem/tfrmquilar.h"
 #include "frame/tfrmprinc.h"
+#include "system/tlinhacomando.h"
+#include "versao.h"
 
-#include <QCommandLineParser>
 #include <QTimer>
 
 int main(int argc, char** argv)
 {
-    TAplicacao app(argc, argv);
-    TMensagensQt mensagens;
-    DefinirMensagens(&mensagens);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Quilar - estação de apontamento da produção"));
-    parser.addHelpOption();
+    // Read before the application object: --help, --version and a wrong option need no display.
+    TLinhaComando linha(QStringLiteral("quilar"), QStringLiteral("Quilar - estação de apontamento da produção"),
+                        versao::Texto(QStringLiteral("quilar")));
+    linha.AceitarOpcoesQt();
     const QCommandLineOption ini(QStringLiteral("ini"), QStringLiteral("Arquivo de configuração da estação."),
                                  QStringLiteral("ARQUIVO"));
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Mostra as janelas com dados de exemplo, sem banco de dados."));
-    parser.addOption(ini);
-    parser.addOption(demo);
-    parser.process(app);
-    if (parser.isSet(ini)) TSistema::DefinirArquivoIni(parser.value(ini));
+    linha.Adicionar(ini);
+    linha.Adicionar(demo);
+    if (const auto saida = linha.Responder(TLinhaComando::Argumentos(argc, argv))) return *saida;
 
-    const bool demonstracao = parser.isSet(demo);
+    TAplicacao app(argc, argv);
+    TMensagensQt mensagens;
+    DefinirMensagens(&mensagens);
+    if (linha.Definida(ini)) TSistema::DefinirArquivoIni(linha.Valor(ini));
+
+    const bool demonstracao = linha.Definida(demo);
     if (!demonstracao) TfrmPrinc::DefinirCriadorTelaPrincipal(&TfrmQuilar::Criar);
     int codigoSaida = 1;
     std::unique_ptr<TfrmPrinc> frame = demonstracao ? CriarFrameDemonstracao() : CriarFramePrincipal(&codigoSaida);
