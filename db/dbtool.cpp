@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
@@ -58,11 +61,51 @@ QByteArray lerArquivo(const QString& caminho, const char* oque)
     return f.readAll();
 }
 
-QString absoluto(const QString& banco) { return QFileInfo(banco).absoluteFilePath(); }
+// The database as the client library names it: a file's absolute path, or a server path unchanged.
+QString absoluto(const QString& banco) { return NoServidor(banco) ? banco : QFileInfo(banco).absoluteFilePath(); }
+
+// The server's administrator for the scripts; isql-fb and the client library take the password
+// from ISC_PASSWORD, so it never appears in a script or a command line.
+QString usuarioAdmin()
+{
+    return qEnvironmentVariableIsEmpty("ISC_USER") ? QStringLiteral("SYSDBA") : qEnvironmentVariable("ISC_USER");
+}
+
+QByteArray conectar(const QString& banco)
+{
+    return QStringLiteral("SET SQL DIALECT 3;\nCONNECT %1 USER %2;\n")
+        .arg(literal(absoluto(banco)), literal(usuarioAdmin()))
+        .toUtf8();
+}
 
 std::unique_ptr<TConexao> abrir(const QString& banco);
 
 } // namespace
+
+bool NoServidor(const QString& banco)
+{
+    // host:/path or host/port:/path (the Firebird client's forms); a local file never starts so.
+    static const QRegularExpression servidor(QStringLiteral("^[A-Za-z0-9._\\-]{2,}(/[0-9A-Za-z_]+)?:"));
+    return servidor.match(banco).hasMatch() || banco.startsWith(QLatin1String("inet://"), Qt::CaseInsensitive);
+}
+
+namespace {
+// Where an installed binary finds its data: <prefix>/bin/quilar-db → <prefix>/share/quilar/.
+QString dadoInstalado(const QString& nome, const QString& naFonte)
+{
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString instalado = QFileInfo(exe).absolutePath() + QStringLiteral("/../share/quilar/") + nome;
+    if (QFileInfo::exists(instalado)) return QFileInfo(instalado).canonicalFilePath();
+    return naFonte;
+}
+} // namespace
+
+QString SchemaPadrao()
+{
+    return dadoInstalado(QStringLiteral("schema.sql"), QStringLiteral(QUILAR_SOURCE_DIR "/db/schema.sql"));
+}
+
+QString DemoPadrao() { return dadoInstalado(QStringLiteral("demo.sql"), QStringLiteral(QUILAR_SOURCE_DIR "/db/demo.sql")); }
 
 void PrepararAmbiente()
 {
@@ -76,20 +119,22 @@ void PrepararAmbiente()
 int Criar(const QString& banco, const QString& schema, bool rapido)
 {
     const QByteArray ddl = lerArquivo(schema, "schema");
-    if (QFileInfo::exists(banco)) throw std::runtime_error(("banco já existe: " + banco).toStdString());
-    QDir().mkpath(QFileInfo(banco).absolutePath());
+    // On a server the file's place is the server's business; it refuses an existing file itself.
+    if (!NoServidor(banco)) {
+        if (QFileInfo::exists(banco)) throw std::runtime_error(("banco já existe: " + banco).toStdString());
+        QDir().mkpath(QFileInfo(banco).absolutePath());
+    }
     const QString caminho = literal(absoluto(banco));
-    rodarIsql(QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE %1 USER 'SYSDBA' PAGE_SIZE 16384 "
+    rodarIsql(QStringLiteral("SET SQL DIALECT 3;\nCREATE DATABASE %1 USER %2 PAGE_SIZE 16384 "
                              "DEFAULT CHARACTER SET UTF8;\nCOMMIT;\n")
-                  .arg(caminho)
+                  .arg(caminho, literal(usuarioAdmin()))
                   .toUtf8());
     // Test and benchmark databases only: no synchronous flush at every commit. A factory file keeps
     // the server's default (forced writes), so a power cut cannot lose committed postings.
     if (rapido)
         rodar(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), absoluto(banco),
-                                       QStringLiteral("-user"), QStringLiteral("SYSDBA")});
-    rodarIsql(QStringLiteral("SET SQL DIALECT 3;\nCONNECT %1 USER 'SYSDBA';\n").arg(caminho).toUtf8() + ddl +
-              "\nCOMMIT;\n");
+                                       QStringLiteral("-user"), usuarioAdmin()});
+    rodarIsql(conectar(banco) + ddl + "\nCOMMIT;\n");
     return 0;
 }
 
@@ -106,24 +151,96 @@ int Demo(const QString& banco, const QString& script)
                                          .toStdString());
         con->Fechar();
     }
-    rodarIsql(QStringLiteral("SET SQL DIALECT 3;\nCONNECT %1 USER 'SYSDBA';\n").arg(literal(absoluto(banco))).toUtf8() +
-              dados + "\nCOMMIT;\n");
+    rodarIsql(conectar(banco) + dados + "\nCOMMIT;\n");
     return 0;
+}
+
+QString PapelEstacao() { return QStringLiteral("QUILAR_ESTACAO"); }
+
+bool NomeUsuarioValido(const QString& nome)
+{
+    static const QRegularExpression valido(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,30}$"));
+    return valido.match(nome).hasMatch() && nome.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) != 0 &&
+           nome.compare(PapelEstacao(), Qt::CaseInsensitive) != 0;
+}
+
+// The role's rights come from the catalogue, so a table added to the schema is covered by running
+// the command again. Nothing about the structure is granted: no CREATE, ALTER or DROP, no admin role.
+const char* kGrantsPapel = R"(SET TERM ^ ;
+EXECUTE BLOCK AS
+BEGIN
+  IF (NOT EXISTS (SELECT 1 FROM RDB$ROLES WHERE RDB$ROLE_NAME = 'QUILAR_ESTACAO')) THEN
+    EXECUTE STATEMENT 'CREATE ROLE QUILAR_ESTACAO';
+END^
+COMMIT^
+EXECUTE BLOCK AS
+DECLARE N VARCHAR(80);
+DECLARE V SMALLINT;
+BEGIN
+  FOR SELECT '"' || REPLACE(TRIM(RDB$RELATION_NAME), '"', '""') || '"', IIF(RDB$VIEW_BLR IS NULL, 0, 1)
+      FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :N, :V DO
+    IF (V = 0) THEN
+      EXECUTE STATEMENT 'GRANT SELECT, INSERT, UPDATE, DELETE ON TABLE ' || N || ' TO ROLE QUILAR_ESTACAO';
+    ELSE
+      EXECUTE STATEMENT 'GRANT SELECT ON ' || N || ' TO ROLE QUILAR_ESTACAO';
+  FOR SELECT '"' || REPLACE(TRIM(RDB$PROCEDURE_NAME), '"', '""') || '"' FROM RDB$PROCEDURES
+      WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL INTO :N DO
+    EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE ' || N || ' TO ROLE QUILAR_ESTACAO';
+  FOR SELECT '"' || REPLACE(TRIM(RDB$FUNCTION_NAME), '"', '""') || '"' FROM RDB$FUNCTIONS
+      WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL AND COALESCE(RDB$LEGACY_FLAG, 0) = 0 INTO :N DO
+    EXECUTE STATEMENT 'GRANT EXECUTE ON FUNCTION ' || N || ' TO ROLE QUILAR_ESTACAO';
+  FOR SELECT '"' || REPLACE(TRIM(RDB$PACKAGE_NAME), '"', '""') || '"' FROM RDB$PACKAGES
+      WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :N DO
+    EXECUTE STATEMENT 'GRANT EXECUTE ON PACKAGE ' || N || ' TO ROLE QUILAR_ESTACAO';
+  FOR SELECT '"' || REPLACE(TRIM(RDB$GENERATOR_NAME), '"', '""') || '"' FROM RDB$GENERATORS
+      WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :N DO
+    EXECUTE STATEMENT 'GRANT USAGE ON GENERATOR ' || N || ' TO ROLE QUILAR_ESTACAO';
+END^
+SET TERM ; ^
+COMMIT;
+)";
+
+void Papel(const QString& banco)
+{
+    if (!NoServidor(banco) && !QFileInfo::exists(banco))
+        throw std::runtime_error(("banco não existe: " + banco).toStdString());
+    rodarIsql(conectar(banco) + kGrantsPapel);
+}
+
+void Usuario(const QString& banco, const QString& nome, const QString& senha)
+{
+    if (!NomeUsuarioValido(nome)) throw std::runtime_error(("nome de usuário inválido: " + nome).toStdString());
+    Papel(banco);
+    auto con = abrir(banco);
+    QSqlQuery q(con->Banco());
+    // An embedded file trusts the name it is opened with, so only the grant matters there; creating
+    // the user would write into this machine's own security database.
+    if (NoServidor(banco)) {
+        // DDL takes no parameters: the password goes in as a literal with its apostrophes doubled.
+        if (!q.exec(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD %2 USING PLUGIN Srp").arg(nome, literal(senha))))
+            throw std::runtime_error(("não foi possível criar o usuário " + nome + ": " + q.lastError().text())
+                                         .toStdString());
+    }
+    if (!q.exec(QStringLiteral("GRANT %1 TO USER %2").arg(PapelEstacao(), nome)))
+        throw std::runtime_error(
+            ("não foi possível dar o papel ao usuário " + nome + ": " + q.lastError().text()).toStdString());
+    q.finish();
+    con->Fechar();
 }
 
 namespace {
 
 std::unique_ptr<TConexao> abrir(const QString& banco)
 {
-    if (!QFileInfo::exists(banco)) throw std::runtime_error(("banco não existe: " + banco).toStdString());
+    if (!NoServidor(banco) && !QFileInfo::exists(banco))
+        throw std::runtime_error(("banco não existe: " + banco).toStdString());
     auto c = std::make_unique<TConexao>(QStringLiteral("quilar-db"));
     c->ConnectionName = QStringLiteral("DevartFirebird");
     c->DriverName = QStringLiteral("DevartFirebird");
     c->LoginPrompt = false;
     // Embedded access needs no password; a server path takes it from the usual client variables.
     c->Params << QStringLiteral("Database=") + absoluto(banco)
-              << QStringLiteral("User_Name=") + (qEnvironmentVariableIsEmpty("ISC_USER") ? QStringLiteral("SYSDBA")
-                                                                                        : qEnvironmentVariable("ISC_USER"))
+              << QStringLiteral("User_Name=") + usuarioAdmin()
               << QStringLiteral("Password=") + qEnvironmentVariable("ISC_PASSWORD");
     return c;
 }
@@ -332,7 +449,6 @@ long long Postings(const QString& banco, long long n)
 {
     if (n <= 0) return 0;
     if (n > 2000000000LL) throw std::runtime_error("quantidade de postagens grande demais");
-    const QString caminho = literal(absoluto(banco));
     auto con = abrir(banco);
     const TRotas rotas = montarRotas(*con);
     QString prod, padron;
@@ -342,22 +458,21 @@ long long Postings(const QString& banco, long long n)
     const QStringList indices = n >= 100000 ? indicesSecundarios(*con) : QStringList();
     con->Fechar();
 
-    const QByteArray conectar = QStringLiteral("SET SQL DIALECT 3;\nCONNECT %1 USER 'SYSDBA';\n").arg(caminho).toUtf8();
     auto alterarIndices = [&](const char* estado) {
-        QByteArray ddl = conectar;
+        QByteArray ddl = conectar(banco);
         for (const QString& i : indices)
             ddl += "ALTER INDEX \"" + i.toUtf8() + "\" " + estado + ";\n";
         rodarIsql(ddl + "COMMIT;\n");
     };
     QElapsedTimer relogio;
     relogio.start();
-    rodarIsql(conectar + kProcGerar + "COMMIT;\n");
+    rodarIsql(conectar(banco) + kProcGerar + "COMMIT;\n");
     struct TFinal {
         std::function<void()> f;
         ~TFinal() { f(); }
     } final{[&] {
         try {
-            rodarIsql(conectar + "DROP PROCEDURE QUILAR_DB_GERAR_POSTAGENS;\nCOMMIT;\n");
+            rodarIsql(conectar(banco) + "DROP PROCEDURE QUILAR_DB_GERAR_POSTAGENS;\nCOMMIT;\n");
         } catch (...) {
         }
     }};

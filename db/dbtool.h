@@ -1,6 +1,7 @@
 #pragma once
-// Operations of the quilar-db tool. All work on an embedded database file; isql-fb runs the scripts,
-// the generated data goes through the core's connection (QIBASE).
+// Operations of the quilar-db tool, on an embedded database file or a database on a Firebird server
+// (the administrator's password from ISC_PASSWORD); isql-fb runs the scripts, the generated data
+// goes through the core's connection (QIBASE).
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,23 @@ long long Postings(const QString& banco, long long n);
 
 // Bar codes of a few demo tickets, one line each with what it is.
 QStringList Codigos(const QString& banco);
+
+// A server path (host:/path, host/port:/path) rather than a file of this machine.
+bool NoServidor(const QString& banco);
+
+// The installed schema and demo scripts (<prefix>/share/quilar), else those of the source tree.
+QString SchemaPadrao();
+QString DemoPadrao();
+
+// The stations' role: read and write the tables, run the procedures, use the generators.
+QString PapelEstacao();
+// Creates the role when missing and grants it whatever the catalogue now holds.
+void Papel(const QString& banco);
+// A user name the tool accepts (a plain identifier, not the administrator, not the role).
+bool NomeUsuarioValido(const QString& nome);
+// Creates the server user (or changes its password) and grants it the role. On a file only the
+// grant is made: the embedded engine does not authenticate.
+void Usuario(const QString& banco, const QString& nome, const QString& senha);
 
 // Default lock folder for the embedded engine when the caller set none.
 void PrepararAmbiente();

@@ -5,6 +5,7 @@
 set -uo pipefail
 BUILD="$1"
 QUILAR="$BUILD/src/app/quilar"
+DB="$BUILD/db/quilar-db"
 VERSAO="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")"
 TMP="$(mktemp -d)"
 trap 'rm -rf "$TMP"' EXIT
@@ -24,7 +25,7 @@ confere() { # codigo onde texto -- programa args...
     echo "FALHOU: $* -> '$texto' ausente de $onde:"; cat "$arquivo"; falhas=$((falhas + 1)); return
   fi
   # An error is one line on stderr and nothing on stdout.
-  if [[ $codigo -eq 2 ]] && { [[ $(wc -l <"$TMP/err") -ne 1 ]] || [[ -s $TMP/out ]]; }; then
+  if [[ $codigo -ne 0 ]] && { [[ $(wc -l <"$TMP/err") -ne 1 ]] || [[ -s $TMP/out ]]; }; then
     echo "FALHOU: $* -> o erro não é uma linha só em stderr:"; cat "$TMP/out" "$TMP/err"; falhas=$((falhas + 1)); return
   fi
   echo "ok: $* -> $rc"
@@ -36,6 +37,27 @@ confere 0 out "quilar $VERSAO (commit " -- "$QUILAR" --version
 confere 2 err "opção desconhecida: --bogus" -- "$QUILAR" --bogus
 confere 2 err "falta o valor de --ini" -- "$QUILAR" --ini
 confere 2 err "argumento inesperado: sobra" -- "$QUILAR" sobra
+
+confere 0 out "criar BANCO" -- "$DB" --help
+confere 0 out "quilar-db $VERSAO (commit " -- "$DB" --version
+confere 2 err "falta o comando" -- "$DB"
+confere 2 err "comando desconhecido: apagar" -- "$DB" apagar
+for cmd in criar demo postings codigos papel usuario; do
+  confere 0 out "Uso: quilar-db $cmd [opções]" -- "$DB" "$cmd" --help
+done
+confere 0 out "--schema <ARQUIVO>" -- "$DB" criar --help
+confere 2 err "quilar-db criar: faltam argumentos: BANCO" -- "$DB" criar
+confere 2 err "argumento inesperado: b.fdb" -- "$DB" criar "$TMP/a.fdb" b.fdb
+confere 2 err "opção desconhecida: --rapida" -- "$DB" criar "$TMP/a.fdb" --rapida
+confere 2 err "falta o valor de --schema" -- "$DB" criar "$TMP/a.fdb" --schema
+confere 2 err "N deve ser um número: dez" -- "$DB" postings "$TMP/a.fdb" dez
+confere 2 err "--postings espera um número: -3" -- "$DB" demo "$TMP/a.fdb" --postings=-3
+confere 2 err "nome de usuário inválido" -- "$DB" usuario "$TMP/a.fdb" "um nome"
+confere 2 err "nome de usuário inválido" -- "$DB" usuario "$TMP/a.fdb" SYSDBA
+confere 1 err "quilar-db codigos: banco não existe: $TMP/nada.fdb" -- "$DB" codigos "$TMP/nada.fdb"
+confere 1 err "banco não existe: $TMP/nada.fdb" -- "$DB" papel "$TMP/nada.fdb"
+confere 1 err "schema ausente: $TMP/nada.sql" -- "$DB" criar "$TMP/a.fdb" --schema "$TMP/nada.sql"
+[[ ! -e $TMP/a.fdb ]] || { echo "FALHOU: um comando recusado criou $TMP/a.fdb"; falhas=$((falhas + 1)); }
 
 # The commit printed is the one the tree was built from (when built from a git checkout).
 if commit="$(git -C "$(dirname "$0")" rev-parse --short=12 HEAD 2>/dev/null)"; then
