@@ -8,6 +8,8 @@ PACKAGES=(
   zlib1g-dev libasound2-dev libkreport3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick openbox
+  libkreport3-plugin-barcode libkf5coreaddons-dev libkf5widgetsaddons-dev libxlsxwriter-dev
+  poppler-utils zbar-tools
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -486,7 +486,11 @@ void TKSClientDataSet::DefinirCampos(const QStringList& campos, const QVector<in
     m_tipos = tipos;
     m_mapaCampos.clear();
     for (int i = campos.size() - 1; i >= 0; --i) m_mapaCampos.insert(campos[i].toUpper(), i);
-    m_indice = m_indexFieldNames.isEmpty() ? QVector<int>() : IndicesCampos(m_indexFieldNames);
+    m_indice = QVector<int>();
+    if (!m_indexFieldNames.isEmpty()) m_indice = IndicesCampos(m_indexFieldNames);
+    for (const TIndexDef& d : m_indexDefs)
+        if (!m_indexName.isEmpty() && d.Name.compare(m_indexName, Qt::CaseInsensitive) == 0)
+            m_indice = IndicesCampos(d.Fields);
 }
 
 void TKSClientDataSet::EmptyDataSet()
@@ -815,8 +819,39 @@ void TKSClientDataSet::SetIndexFieldNames(const QString& campos, bool descendent
     if (Active()) VerificarNavegacao();
     const QVector<int> idx = m_campos.isEmpty() ? QVector<int>() : IndicesCampos(campos);
     m_indexFieldNames = campos;
+    m_indexName.clear();
     m_indice = idx;
     m_indiceDesc = descendente;
+    SujarVisao();
+    if (Active()) AvisarDados();
+}
+
+void TKSClientDataSet::AddIndexDef(const TIndexDef& def)
+{
+    for (const TIndexDef& d : m_indexDefs)
+        if (d.Name.compare(def.Name, Qt::CaseInsensitive) == 0)
+            throw EDatabaseError(QStringLiteral("%1: Duplicate index name '%2'").arg(Name, def.Name));
+    m_indexDefs.append(def);
+}
+
+void TKSClientDataSet::SetIndexName(const QString& nome)
+{
+    if (nome.compare(m_indexName, Qt::CaseInsensitive) == 0) return;
+    if (Active()) VerificarNavegacao();
+    QVector<int> idx;
+    bool desc = false;
+    if (!nome.isEmpty()) {
+        const TIndexDef* def = nullptr;
+        for (const TIndexDef& d : m_indexDefs)
+            if (d.Name.compare(nome, Qt::CaseInsensitive) == 0) def = &d;
+        if (!def) throw EDatabaseError(QStringLiteral("%1: Index '%2' not found").arg(Name, nome));
+        if (!m_campos.isEmpty()) idx = IndicesCampos(def->Fields);
+        desc = def->Descending;
+    }
+    m_indexName = nome;
+    m_indexFieldNames.clear();
+    m_indice = idx;
+    m_indiceDesc = desc;
     SujarVisao();
     if (Active()) AvisarDados();
 }

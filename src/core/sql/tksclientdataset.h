@@ -28,6 +28,13 @@ struct TFieldDef {
     int Tipo = QMetaType::QString; // a QMetaType::Type
 };
 
+// A named index: its fields ("A;B") and whether the whole index is descending.
+struct TIndexDef {
+    QString Name;
+    QString Fields;
+    bool Descending = false;
+};
+
 class TKSClientDataSet;
 
 // A field of the current record (or of the record being edited or inserted).
@@ -166,6 +173,16 @@ public:
     // "A;B": ascending by these fields (stable); descending on request. Empty: load order.
     void SetIndexFieldNames(const QString& campos, bool descendente = false);
     const QString& IndexFieldNames() const { return m_indexFieldNames; }
+    // Named indexes. Making one current (IndexName) empties IndexFieldNames and the other way
+    // round, as in the toolkit this replaces; an index naming a missing field raises
+    // EDatabaseError when it is made current, and the order stays as it was.
+    const QVector<TIndexDef>& IndexDefs() const { return m_indexDefs; }
+    void AddIndexDef(const TIndexDef& def);
+    // Forgets the definitions; the current order stays until the next change.
+    void ClearIndexDefs() { m_indexDefs.clear(); }
+    // Empty: back to load order when a named index was current, nothing otherwise.
+    void SetIndexName(const QString& nome);
+    const QString& IndexName() const { return m_indexName; }
     // The predicate reads the row under test through the const accessors (Valor, AsString…).
     void SetFilter(std::function<bool(const TKSClientDataSet&)> filtro);
     void SetFiltered(bool v);
@@ -240,6 +257,8 @@ private:
     bool m_bof = true;
 
     QString m_indexFieldNames;
+    QString m_indexName;
+    QVector<TIndexDef> m_indexDefs;
     QVector<int> m_indice;
     bool m_indiceDesc = false;
     std::function<bool(const TKSClientDataSet&)> m_filtro;

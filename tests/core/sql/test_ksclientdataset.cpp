@@ -487,3 +487,31 @@ TEST_F(KSClientDataSetDb, CarregarDeSubstituiOsDadosPelosDaConsulta)
     EXPECT_EQ(ds.ValorNaLinha(1, QStringLiteral("K2")).toString(), QStringLiteral("b"));
 }
 
+
+TEST(KSClientDataSet, IndiceNomeadoExcluiAListaDeCamposEViceVersa)
+{
+    TKSClientDataSet ds(QStringLiteral("cds"));
+    Tabela(ds, {{2, "a", 1.0}, {3, "c", 2.0}, {1, "b", 3.0}});
+    ds.AddIndexDef({QStringLiteral("ixNome"), QStringLiteral("NOME"), true});
+    ds.SetIndexName(QStringLiteral("ixNome"));
+    EXPECT_EQ(Nomes(ds), (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(ds.IndexFieldNames(), QString());
+    ds.SetIndexFieldNames(QStringLiteral("COD"));
+    EXPECT_EQ(ds.IndexName(), QString());
+    EXPECT_EQ(Nomes(ds), (QStringList{"b", "a", "c"}));
+
+    // A definition naming a missing field fails when made current; the order stays.
+    ds.AddIndexDef({QStringLiteral("ixRuim"), QStringLiteral("NOME;NAOEXISTE"), false});
+    EXPECT_THROW(ds.SetIndexName(QStringLiteral("ixRuim")), EDatabaseError);
+    EXPECT_THROW(ds.SetIndexName(QStringLiteral("ixNenhum")), EDatabaseError);
+    EXPECT_THROW(ds.AddIndexDef({QStringLiteral("IXNOME"), QStringLiteral("COD"), false}), EDatabaseError);
+    EXPECT_EQ(ds.IndexFieldNames(), QStringLiteral("COD"));
+    EXPECT_EQ(Nomes(ds), (QStringList{"b", "a", "c"}));
+
+    // Leaving a named index goes back to load order; clearing definitions keeps the order in use.
+    ds.SetIndexName(QStringLiteral("ixNome"));
+    ds.ClearIndexDefs();
+    EXPECT_EQ(Nomes(ds), (QStringList{"c", "b", "a"}));
+    ds.SetIndexName({});
+    EXPECT_EQ(Nomes(ds), (QStringList{"a", "c", "b"}));
+}
