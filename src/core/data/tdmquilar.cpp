@@ -57,8 +57,8 @@ void TdmQuilar::AtribuirConexao(TConexao* conexao)
                          &m_sqlProdutoSetor, &m_sqlPostouSetor, &m_sqlSetoresAgrup, &m_sqlNomeAgrup, &m_sqlProducao,
                          &m_sqlSubfichasBaixadas, &m_sqlSubfichas, &m_sqlSubFichaQtde, &m_sqlFichaPrincipal,
                          &m_sqlMembrosAgrup, &m_sqlSubFichaPrincipal, &m_sqlSubFichaBaixada, &m_sqlPostagens,
-                         &m_sqlOperacoesSetor, &m_sqlInserirOperacao, &m_sqlOpPlanejadas, &m_sqlTotalPares, &m_sqlLiberarItem,
-                         &m_sqlSitItem, &m_sqlAtuSitItem, &m_sqlTotaisFicha, &m_sqlItensEstoque,
+                         &m_sqlOperacoesSetor, &m_sqlInserirOperacao, &m_sqlOpPlanejadas, &m_sqlTotalPares,
+                         &m_sqlSubFichaExiste, &m_sqlLiberarItem, &m_sqlSitItem, &m_sqlAtuSitItem, &m_sqlTotaisFicha, &m_sqlItensEstoque,
                          &m_sqlExterno, &m_sqlInserirRetorno})
         q->SetConexao(conexao);
     if (m_estoque) m_estoque->AtribuirConexao(conexao);
@@ -480,6 +480,19 @@ bool TdmQuilar::OperacoesSetorAtualizadas()
     return todas;
 }
 
+bool TdmQuilar::SubFichaExiste(const QString& prog, const QString& ficha, const QString& subFicha)
+{
+    m_sqlSubFichaExiste.SetSQL(QStringLiteral(
+        R"(select count(*) as NumReg from SUBPROD where PROG_PR = :PROG and FICHA_PR = :FICHA and SUBFICHA_PR = :SUBFICHA)"));
+    m_sqlSubFichaExiste.SetParam(QStringLiteral("PROG"), prog);
+    m_sqlSubFichaExiste.SetParam(QStringLiteral("FICHA"), ficha);
+    m_sqlSubFichaExiste.SetParam(QStringLiteral("SUBFICHA"), subFicha);
+    m_sqlSubFichaExiste.Open();
+    const bool existe = m_sqlSubFichaExiste.AsInteger(QStringLiteral("NUMREG")) > 0;
+    m_sqlSubFichaExiste.Close();
+    return existe;
+}
+
 double TdmQuilar::TotalParesFicha()
 {
     const TDadosQuilar& d = DadosQuilar;
@@ -824,6 +837,12 @@ void TdmQuilar::ValidarFichaCorte(TRetorno& r)
 void TdmQuilar::ValidarOperacao(TRetorno& r)
 {
     TDadosQuilar& d = DadosQuilar;
+    if (d.SubFicha != QLatin1String("0000") && !SubFichaExiste(d.Prog, d.Ficha, d.SubFicha)) {
+        // An operation of a sub-sheet that does not exist would be recorded with no pairs, and the
+        // real sub-sheet would then record it again.
+        r.Mensagem = QStringLiteral("Prog./Ficha não encontrada.");
+        return;
+    }
     AbrirOperacoesSetor(d.Prog, d.Ficha, d.SubFicha, d.Setor);
     if (OperacaoRegistrada(d.Operacao)) {
         r.Mensagem = QStringLiteral("Ficha de Operação já atualizada em ")

@@ -126,6 +126,7 @@ public:
     void GravarOperacaoSetor();
     bool OperacoesSetorAtualizadas();
     double TotalParesFicha();
+    bool SubFichaExiste(const QString& prog, const QString& ficha, const QString& subFicha);
 
     // --- outsourced work
     void GravarRetornoExterno(const QString& setor, const QString& prog, const QString& usuario,
@@ -203,7 +204,7 @@ private:
     TSQLQuery m_sqlItensFicha, m_sqlProdutoSetor, m_sqlPostouSetor, m_sqlSetoresAgrup, m_sqlNomeAgrup;
     TSQLQuery m_sqlProducao, m_sqlSubfichasBaixadas, m_sqlSubfichas, m_sqlSubFichaQtde;
     TSQLQuery m_sqlFichaPrincipal, m_sqlMembrosAgrup, m_sqlSubFichaPrincipal, m_sqlSubFichaBaixada, m_sqlPostagens;
-    TSQLQuery m_sqlOperacoesSetor, m_sqlInserirOperacao, m_sqlOpPlanejadas, m_sqlTotalPares;
+    TSQLQuery m_sqlOperacoesSetor, m_sqlInserirOperacao, m_sqlOpPlanejadas, m_sqlTotalPares, m_sqlSubFichaExiste;
     TSQLQuery m_sqlLiberarItem, m_sqlSitItem, m_sqlAtuSitItem;
     TSQLQuery m_sqlTotaisFicha, m_sqlItensEstoque;
     TSQLQuery m_sqlExterno, m_sqlInserirRetorno;

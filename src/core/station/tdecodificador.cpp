@@ -34,6 +34,31 @@ int TDecodificador::Numero(const QString& texto)
     return ok ? n : 0;
 }
 
+namespace {
+// The parts of a ticket code must still be a ticket once normalised; a layout set wrong gives parts
+// too long for the database's columns, and those must not get that far.
+void RecusarTicketInvalido(TLeituraCodigo& r, bool bloquearSubFicha)
+{
+    const QString subFicha = TDecodificador::NormalizarSubFicha(r.SubFicha, bloquearSubFicha);
+    if (!TDecodificador::TicketValido(TDecodificador::NormalizarProg(r.Prog), TDecodificador::NormalizarFicha(r.Ficha),
+                                      subFicha))
+        r.Recusa = TDecodificador::MensagemCodigoInvalido();
+}
+} // namespace
+
+bool TDecodificador::SoDigitos(const QString& texto)
+{
+    for (const QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+bool TDecodificador::TicketValido(const QString& prog, const QString& ficha, const QString& subFicha)
+{
+    return prog.size() == 6 && ficha.size() == 4 && subFicha.size() == 4 && SoDigitos(prog) && SoDigitos(ficha)
+        && SoDigitos(subFicha);
+}
+
 TLeituraCodigo TDecodificador::Classificar(const QString& codigo) const
 {
     TLeituraCodigo r;
@@ -46,6 +71,8 @@ TLeituraCodigo TDecodificador::Classificar(const QString& codigo) const
         r.Forma = TFormaCodigo::FichaOperacao;
         r.SubFichaOperacao = codigo.mid(2, 4);
         r.IdFichaOperacao = Numero(codigo.mid(6));
+        // The sub-sheet goes into the operation's rows as it stands: four digits or nothing.
+        if (!SoDigitos(r.SubFichaOperacao)) r.Recusa = MensagemFichaNaoEncontrada();
         return r;
     }
     if (m_cfg.ModoInjetora) {
@@ -74,6 +101,7 @@ TLeituraCodigo TDecodificador::Classificar(const QString& codigo) const
         r.Prog = codigo.mid(1, 6);
         r.Ficha = codigo.mid(7, 3);
         r.SubFicha = codigo.mid(10, 2);
+        RecusarTicketInvalido(r, m_cfg.BLOQUEAR_SUBFICHA);
         return r;
     }
 
@@ -89,5 +117,8 @@ TLeituraCodigo TDecodificador::Classificar(const QString& codigo) const
         r.Setor = Trecho(codigo, m_cfg.SETOR_POSINI, m_cfg.SETOR_TAM);
     }
     r.Prog = r.Prog.replace(QLatin1Char(';'), QLatin1Char('/')).toUpper();
+    RecusarTicketInvalido(r, m_cfg.BLOQUEAR_SUBFICHA);
+    // A sector code has at most two characters; a longer one comes from a layout set wrong.
+    if (r.TemSetor && (r.Setor.trimmed().isEmpty() || r.Setor.size() > 2)) r.Recusa = MensagemCodigoInvalido();
     return r;
 }

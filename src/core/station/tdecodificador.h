@@ -30,6 +30,9 @@ struct TLeituraCodigo {
     int IdSubProd = 0;           // SubProduto
     int IdFichaOperacao = 0;     // FichaOperacao
     QString SubFichaOperacao;    // FichaOperacao: characters 3-6
+    // Why the code is refused before any query (its parts cannot name a ticket, or would not fit
+    // the database's columns); empty when the reading may go on.
+    QString Recusa;
 };
 
 class TDecodificador {
@@ -51,6 +54,12 @@ public:
     static QString SairCampo(const QString& texto, int n);
     // Number inside a code; 0 when it does not convert.
     static int Numero(const QString& texto);
+    static bool SoDigitos(const QString& texto);
+    // Program, sheet and sub-sheet as normalised: 6, 4 and 4 digits. Anything else names no ticket.
+    static bool TicketValido(const QString& prog, const QString& ficha, const QString& subFicha);
+
+    static QString MensagemCodigoInvalido() { return QStringLiteral("Cód. Barras inválido!"); }
+    static QString MensagemFichaNaoEncontrada() { return QStringLiteral("Prog./Ficha não encontrada."); }
 
 private:
     const TConfigEstacao& m_cfg;

@@ -249,6 +249,11 @@ void TEstacao::ProcessarCodigoBarras()
         return;
     }
     m_d->visao.ExibirBlocoPedido(false);
+    if (!l.Recusa.isEmpty()) {
+        // Nothing of a code that names no ticket is shown or selected, and nothing of it is queried.
+        MostrarErro(l.Recusa);
+        return;
+    }
     switch (l.Forma) {
     case TFormaCodigo::Ignorado:
         return;

@@ -172,6 +172,11 @@ void TEstacao::AtualizarFicha()
     const QString prog = TDecodificador::NormalizarProg(m_d->visao.Prog());
     const QString ficha = TDecodificador::NormalizarFicha(m_d->visao.Ficha());
     const QString subFicha = TDecodificador::NormalizarSubFicha(m_d->visao.SubFicha(), m_d->cfg.BLOQUEAR_SUBFICHA);
+    if (!TDecodificador::TicketValido(prog, ficha, subFicha)) {
+        // Typed letters or a field filled past its width: no such ticket, and no query to find that out.
+        MostrarErro(TDecodificador::MensagemFichaNaoEncontrada());
+        return;
+    }
     EhSubFicha = subFicha != QLatin1String("0000");
     const QString tipo = EhSubFicha ? QStringLiteral("S") : QStringLiteral("F");
 

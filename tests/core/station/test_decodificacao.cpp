@@ -122,6 +122,72 @@ TEST(Decodificacao, SetorSoQuandoOCodigoAlcancaAPosicao)
     EXPECT_TRUE(TDecodificador(cfg).Classificar(QStringLiteral("91234560007000103")).TemSetor);
 }
 
+// Parts that cannot name a ticket are refused by the decoder itself, before any query.
+TEST(Decodificacao, PartesQueNaoFormamUmaFichaSaoRecusadas)
+{
+    const QString invalido = QStringLiteral("Cód. Barras inválido!");
+    const QString naoEncontrada = QStringLiteral("Prog./Ficha não encontrada.");
+    struct {
+        const char* nome;
+        std::function<void(TConfigEstacao&)> ajuste;
+        const char* codigo;
+        QString recusa; // empty: accepted
+    } const casos[] = {
+        {"15 digits", nada, "912345600070001", {}},
+        {"14 digits: empty sub-sheet", nada, "91234560007000", {}},
+        {"too short for the program: blank parts", nada, "12", {}},
+        {"program of 7 from a layout set wrong",
+         [](TConfigEstacao& c) {
+             c.PROG_TAM = 7;
+             c.FICHA_POSINI = 9;
+             c.SUBFICHA_POSINI = 13;
+         },
+         "1000010500030000", invalido},
+        {"sub-sheet of 5", [](TConfigEstacao& c) { c.SUBFICHA_TAM = 5; }, "9123456000700012", invalido},
+        {"sheet of 5", [](TConfigEstacao& c) { c.FICHA_TAM = 5; c.SUBFICHA_POSINI = 13; }, "9123456000070001",
+         invalido},
+        {"letter in the sheet", nada, "91234560A070001", invalido},
+        {"blank in the program", nada, "9123 560007000", invalido},
+        {"semicolon in the program", nada, "912;4560070001", invalido},
+        {"letter in the sub-sheet", nada, "9123456000700A1", invalido},
+        {"junk in a blocked sub-sheet is ignored", [](TConfigEstacao& c) { c.BLOQUEAR_SUBFICHA = true; },
+         "9123456000700A1", {}},
+        {"sector of 3 characters",
+         [](TConfigEstacao& c) {
+             c.SETOR_POSINI = 16;
+             c.SETOR_TAM = 3;
+         },
+         "912345600070001030", invalido},
+        {"blank sector", [](TConfigEstacao& c) { c.SETOR_POSINI = 16; c.SETOR_TAM = 2; }, "912345600070001  ",
+         invalido},
+        {"SERAFO layout", [](TConfigEstacao& c) { c.CodEmpresa = QStringLiteral("SERAFO"); }, "3123456789019", {}},
+        {"SERAFO layout with a letter",
+         [](TConfigEstacao& c) { c.CodEmpresa = QStringLiteral("SERAFO"); }, "31234X6789019", invalido},
+        {"operation sheet", [](TConfigEstacao& c) { c.FICHA_SETOR_OPERACAO_TEMPO = true; }, "OP00010000042", {}},
+        {"operation sheet, letter in the sub-sheet",
+         [](TConfigEstacao& c) { c.FICHA_SETOR_OPERACAO_TEMPO = true; }, "OP0A010000042", naoEncontrada},
+        // Numbers inside codes that do not convert read as 0 and are refused by their look-ups.
+        {"box that is not a number", [](TConfigEstacao& c) { c.BAIXA_POR_TALAO = true; }, "9ABCDEFG05", {}},
+    };
+    for (const auto& c : casos) {
+        TConfigEstacao cfg = Posicional();
+        c.ajuste(cfg);
+        EXPECT_EQ(TDecodificador(cfg).Classificar(QString::fromUtf8(c.codigo)).Recusa, c.recusa) << c.nome;
+    }
+}
+
+TEST(Decodificacao, FichaValida)
+{
+    EXPECT_TRUE(TDecodificador::TicketValido(QStringLiteral("000123"), QStringLiteral("0001"), QStringLiteral("0000")));
+    EXPECT_FALSE(TDecodificador::TicketValido(QStringLiteral("0001234"), QStringLiteral("0001"), QStringLiteral("0000")));
+    EXPECT_FALSE(TDecodificador::TicketValido(QStringLiteral("000123"), QStringLiteral("00001"), QStringLiteral("0000")));
+    EXPECT_FALSE(TDecodificador::TicketValido(QStringLiteral("000123"), QStringLiteral("0001"), QStringLiteral("00001")));
+    EXPECT_FALSE(TDecodificador::TicketValido(QStringLiteral("00012A"), QStringLiteral("0001"), QStringLiteral("0000")));
+    EXPECT_FALSE(TDecodificador::TicketValido(QStringLiteral("000123"), QStringLiteral("0-01"), QStringLiteral("0000")));
+    EXPECT_FALSE(TDecodificador::TicketValido(QStringLiteral("000123"), QStringLiteral("0001"), QStringLiteral("000\u0661")));
+    EXPECT_FALSE(TDecodificador::TicketValido(QStringLiteral("12345"), QStringLiteral("0001"), QStringLiteral("0000")));
+}
+
 TEST(Decodificacao, CodigoEmBrancoDeixaOsCamposComoDigitados)
 {
     const TConfigEstacao cfg = Posicional();
