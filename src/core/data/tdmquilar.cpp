@@ -1,6 +1,8 @@
 #include "data/tdmquilar.h"
 
 #include "data/tdmestoqueproducao.h"
+#include "data/tvalidacaoatualizacao.h"
+#include "routines/rotinas.h"
 #include "sql/equilarerror.h"
 #include "sql/tconexao.h"
 
@@ -8,37 +10,20 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-#include <optional>
 
 namespace {
-
-QString Aspas(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
-
-// Date-times in messages: fixed pattern whatever the locale.
-QString FormatarDataHora(const QDateTime& d) { return d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")); }
-
-// A date on or before 01/01/2000, or none, counts as absent.
-bool DataInformada(const QDateTime& d)
-{
-    return d.isValid() && d > QDateTime(QDate(2000, 1, 1), QTime(0, 0));
-}
-
-// Split at commas only, pieces untouched; an empty text has no pieces.
-QStringList SepararVirgulas(const QString& s)
-{
-    if (s.isEmpty()) return {};
-    return s.split(QLatin1Char(','));
-}
 
 // Empty texts travel as empty strings, not as NULL.
 QVariant Texto(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
 
-const QString kDtSaida = QStringLiteral("DTSAIDA_PS");
-const QString kHoraSaida = QStringLiteral("HORASAIDA_PS");
-
 } // namespace
 
-TdmQuilar::TdmQuilar(TConexao* conexao)
+bool ModoEntradaSaida(const QString& empresa, bool baixaSetorEntrada)
+{
+    return empresa == QLatin1String("POLENTO") || baixaSetorEntrada;
+}
+
+TdmQuilar::TdmQuilar(TConexao* conexao) : m_validacao(std::make_unique<TValidacaoAtualizacao>(*this))
 {
     AtribuirConexao(conexao);
     CarregarParametros();
@@ -52,15 +37,12 @@ void TdmQuilar::AtribuirConexao(TConexao* conexao)
     m_conexao = conexao;
     for (TSQLQuery* q : {&m_sqlSetores, &m_sqlFuncionarios, &m_sqlCrachas, &m_sqlAssinatura, &m_sqlParam,
                          &m_sqlNomeEmpresa, &m_sqlDataHora, &m_sqlNomeSetor, &m_sqlCxColetiva, &m_sqlSubProd,
-                         &m_sqlFichaOpSetor, &m_sqlFichaCorte, &m_sqlGravarFichaCorte, &m_sqlSetorFuncionario,
-                         &m_sqlOpSetorPendente, &m_sqlProgEncerrada, &m_sqlReqMPrima, &m_sqlItensFicha,
-                         &m_sqlProdutoSetor, &m_sqlPostouSetor, &m_sqlSetoresAgrup, &m_sqlNomeAgrup, &m_sqlProducao,
-                         &m_sqlSubfichasBaixadas, &m_sqlSubfichas, &m_sqlSubFichaQtde, &m_sqlFichaPrincipal,
-                         &m_sqlMembrosAgrup, &m_sqlSubFichaPrincipal, &m_sqlSubFichaBaixada, &m_sqlPostagens,
-                         &m_sqlOperacoesSetor, &m_sqlInserirOperacao, &m_sqlOpPlanejadas, &m_sqlTotalPares,
-                         &m_sqlSubFichaExiste, &m_sqlLiberarItem, &m_sqlSitItem, &m_sqlAtuSitItem, &m_sqlTotaisFicha, &m_sqlItensEstoque,
+                         &m_sqlFichaOpSetor, &m_sqlGravarFichaCorte, &m_sqlOpSetorPendente, &m_sqlOperacoesSetor, &m_sqlInserirOperacao, &m_sqlOpPlanejadas, &m_sqlTotalPares,
+                         &m_sqlSubFichaExiste, &m_sqlLiberarItem,
+                         &m_sqlSitItem, &m_sqlAtuSitItem, &m_sqlTotaisFicha, &m_sqlItensEstoque,
                          &m_sqlExterno, &m_sqlInserirRetorno})
         q->SetConexao(conexao);
+    m_validacao->AtribuirConexao(conexao);
     if (m_estoque) m_estoque->AtribuirConexao(conexao);
     m_cachesCarregados = false;
 }
@@ -225,6 +207,8 @@ QDateTime TdmQuilar::DataHoraServidor()
     m_sqlDataHora.Close();
     return d;
 }
+
+bool TdmQuilar::ModoEntradaSaida() { return ::ModoEntradaSaida(NomeEmpresa(), m_config.BaixaSetorEntrada); }
 
 QDate TdmQuilar::DataSemHora(const QDateTime& dataHora) { return dataHora.date(); }
 
@@ -562,6 +546,8 @@ void TdmQuilar::GravarRetornoExterno(const QString& setor, const QString& prog, 
 // Validation
 // ---------------------------------------------------------------------------------------------------
 
+TRetorno TdmQuilar::ValidarAtualizacao() { return m_validacao->Validar(); }
+
 TRetorno TdmQuilar::ValidarAtualizacao(TDadosQuilar& dados)
 {
     DadosQuilar = dados;
@@ -570,288 +556,10 @@ TRetorno TdmQuilar::ValidarAtualizacao(TDadosQuilar& dados)
     return r;
 }
 
-bool TdmQuilar::PostagensDaValidacao() const
-{
-    return m_conexao && m_sqlPostagens.Active() && m_validacaoPostagens == m_validacoes && m_conexao->EmTransacao()
-        && m_epocaPostagens == m_conexao->EpocaTransacao() && m_geracaoPostagens == m_conexao->Geracao();
-}
-
-QString TdmQuilar::SufixoFuncionario(const QString& nome) const
-{
-    return nome.isEmpty() ? QString() : QStringLiteral(" Func: ") + nome;
-}
-
-TRetorno TdmQuilar::ValidarAtualizacao()
-{
-    TDadosQuilar& d = DadosQuilar;
-    ++m_validacoes;
-    AtualizarCadastros();
-    TRetorno r;
-    d.Qtde = 0;
-    d.CampoData = kDtSaida;
-    d.CampoHora = kHoraSaida;
-    d.ModoEntrada = NomeEmpresa() == QLatin1String("POLENTO") || m_config.BaixaSetorEntrada;
-    d.DataHora = DataHoraServidor();
-    d.FilialEstoque = m_config.FilialEstoque;
-    d.VerificaLiberacaoItem = m_config.VerificaLiberacaoItemTalao;
-    const int linhaSetor = LinhaSetor(d.Setor);
-    const QString grupo = ValorSetor(linhaSetor, QStringLiteral("SETOR_AGRUP_SE")).toString();
-
-    if (!ChecarSetorFuncionario(r)) return r;
-
-    if (d.Tipo == QLatin1String("FC")) {
-        ValidarFichaCorte(r);
-        return r;
-    }
-    if (d.Tipo == QLatin1String("O")) {
-        ValidarOperacao(r);
-        return r;
-    }
-
-    // 2. pending operation sheet
-    if (!VerificarFichaOperacaoSetor(d.Prog, d.Ficha, d.Setor).Ok) {
-        r.Mensagem = QStringLiteral("Ficha Operação Setor gerada/não atualizada, não é possível atualizar a ficha.");
-        return r;
-    }
-
-    // 3. closed program
-    if (m_config.BloquearAtuProgEncerrada) {
-        m_sqlProgEncerrada.SetSQL(QStringLiteral(R"(SELECT ENCERRADA_PO FROM PROGRAMACAO WHERE NUM_PO = :PROG)"));
-        m_sqlProgEncerrada.SetParam(QStringLiteral("PROG"), d.Prog);
-        m_sqlProgEncerrada.Open();
-        const bool encerrada = m_sqlProgEncerrada.AsString(QStringLiteral("ENCERRADA_PO")) == QLatin1String("S");
-        m_sqlProgEncerrada.Close();
-        if (encerrada) {
-            r.Mensagem = QStringLiteral("Programação Encerrada.");
-            return r;
-        }
-    }
-
-    // 4. accepted kind
-    const QString tipoSetor = ValorSetor(linhaSetor, QStringLiteral("TIPO_QUILAR_SETOR_SE")).toString();
-    if (tipoSetor.isEmpty() || (tipoSetor != QLatin1String("N") && tipoSetor != d.Tipo)) {
-        r.Mensagem = QStringLiteral("Tipo de Atualização Inválida para o Setor.");
-        return r;
-    }
-
-    // 5. pending raw-material requisitions
-    if (d.Setor == m_config.ValidaBxReqMpCodSetorAtu && !m_config.ValidaBxReqMpCodSetorMp.isEmpty()) {
-        m_sqlReqMPrima.SetSQL(QStringLiteral(
-            R"(SELECT COUNT(*) QTDE_REG FROM REQUISICAO_PRODUCAO_FICHA F INNER JOIN REQUISICAO_PRODUCAO R ON R.ID_RP = F.ID_REQUISICAO_PRODUCAO_RF INNER JOIN MPRIMA MP ON MP.COD_MP = R.MPRIMA_RP WHERE R.PROG_RP = :PROG AND F.FICHA_RF = :FICHA AND MP.SETOR_MP = :SETOR_MP AND F.CONSUMO_RF > 0 AND (F.CONSUMO_RF - F.QTDE_SAIDA_RF + F.QTDE_RETORNO_RF) > 0)"));
-        m_sqlReqMPrima.SetParam(QStringLiteral("PROG"), d.Prog);
-        m_sqlReqMPrima.SetParam(QStringLiteral("FICHA"), d.Ficha);
-        m_sqlReqMPrima.SetParam(QStringLiteral("SETOR_MP"), m_config.ValidaBxReqMpCodSetorMp);
-        m_sqlReqMPrima.Open();
-        const int pendentes = m_sqlReqMPrima.AsInteger(QStringLiteral("QTDE_REG"));
-        m_sqlReqMPrima.Close();
-        if (pendentes != 0) {
-            r.Mensagem = QStringLiteral("Existe Bx. Req. M.Prima Pendente no Setor ")
-                + Aspas(m_config.ValidaBxReqMpCodSetorMp) + QStringLiteral(".");
-            return r;
-        }
-    }
-
-    // 6. order items of the sheet: the first row gives product and initial sector
-    m_sqlItensFicha.SetSQL(QStringLiteral(
-        R"(select PROD_IT, PADRON_IT, (select DESC_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as DESC_PROD, (select DESC_PP from PADRONIZ_PRODUTO PA where PA.PROD_PP = IT.PROD_IT and PA.PADRONIZ_PP = IT.PADRON_IT) as DESC_PAD, (select SETORINICIAL_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as SETOR_INICIAL from ITENSPV IT where PROG_IT=:PROG and FICHA_IT=:FICHA)"));
-    m_sqlItensFicha.SetParam(QStringLiteral("PROG"), d.Prog);
-    m_sqlItensFicha.SetParam(QStringLiteral("FICHA"), d.Ficha);
-    m_sqlItensFicha.Open();
-    const QString produto = m_sqlItensFicha.AsString(QStringLiteral("PROD_IT"));
-    const QString setorInicial = m_sqlItensFicha.AsString(QStringLiteral("SETOR_INICIAL"));
-
-    // 7. product sectors
-    m_sqlProdutoSetor.SetSQL(QStringLiteral(
-        R"(SELECT PS.CODIGO_SETOR_PS FROM PRODUTO_SETOR PS LEFT JOIN SETOR SE ON SE.COD_SE = PS.CODIGO_SETOR_PS WHERE PS.CODIGO_PRODUTO_PS = :PROD AND SE.SEQPROD_SE = 'S')"));
-    m_sqlProdutoSetor.SetParam(QStringLiteral("PROD"), produto);
-    m_sqlProdutoSetor.Open();
-    QStringList setoresProduto;
-    for (m_sqlProdutoSetor.First(); !m_sqlProdutoSetor.Eof(); m_sqlProdutoSetor.Next())
-        setoresProduto.append(m_sqlProdutoSetor.AsString(QStringLiteral("CODIGO_SETOR_PS")));
-    m_sqlProdutoSetor.Close();
-    const bool produtoTemSetores = !setoresProduto.isEmpty();
-    if (produtoTemSetores && !setoresProduto.contains(d.Setor)) {
-        r.Mensagem = QStringLiteral("Produto não atualiza no setor ") + Aspas(d.Setor) + QStringLiteral(".");
-        return r;
-    }
-
-    // 8. previous sectors
-    if (!ChecarSetoresAnteriores(r, produtoTemSetores, setoresProduto, setorInicial)) return r;
-
-    // 9. kind checks
-    if (d.Tipo == QLatin1String("F")) {
-        m_sqlProducao.SetSQL(
-            QStringLiteral(R"(select PROG_PR, FICHA_PR, QTDE_PR from PRODUCAO where PROG_PR=:PROG and FICHA_PR=:FICHA)"));
-        m_sqlProducao.SetParam(QStringLiteral("PROG"), d.Prog);
-        m_sqlProducao.SetParam(QStringLiteral("FICHA"), d.Ficha);
-        m_sqlProducao.Open();
-        const bool achou = !m_sqlProducao.IsEmpty();
-        const double qtde = m_sqlProducao.AsFloat(QStringLiteral("QTDE_PR"));
-        m_sqlProducao.Close();
-        if (!achou) {
-            r.Mensagem = QStringLiteral("Prog./Ficha não encontrada.");
-            return r;
-        }
-        d.Qtde = qtde;
-
-        m_sqlSubfichasBaixadas.SetSQL(QStringLiteral(
-            R"(select count(*) as NumReg from producao_setor ps where ps.prog_ps = :prog and ps.ficha_ps = :ficha and ps.setor_ps = :setor and ps.subficha_ps <> '0000')"));
-        m_sqlSubfichasBaixadas.SetParam(QStringLiteral("prog"), d.Prog);
-        m_sqlSubfichasBaixadas.SetParam(QStringLiteral("ficha"), d.Ficha);
-        m_sqlSubfichasBaixadas.SetParam(QStringLiteral("setor"), d.Setor);
-        m_sqlSubfichasBaixadas.Open();
-        const int baixadas = m_sqlSubfichasBaixadas.AsInteger(QStringLiteral("NUMREG"));
-        m_sqlSubfichasBaixadas.Close();
-        if (baixadas > 0) {
-            r.Mensagem = QStringLiteral("Prog./Ficha possui subfichas baixadas.");
-            return r;
-        }
-
-        if (m_config.BaixaPorSubFicha) {
-            m_sqlSubfichas.SetSQL(QStringLiteral(R"(select * from subprod s where s.prog_pr = :PROG and s.ficha_pr = :FICHA)"));
-            m_sqlSubfichas.SetParam(QStringLiteral("PROG"), d.Prog);
-            m_sqlSubfichas.SetParam(QStringLiteral("FICHA"), d.Ficha);
-            m_sqlSubfichas.Open();
-            const bool temSubfichas = !m_sqlSubfichas.IsEmpty();
-            m_sqlSubfichas.Close();
-            if (temSubfichas) {
-                r.Mensagem = QStringLiteral("Prog./Ficha possui subfichas.");
-                return r;
-            }
-        }
-    } else {
-        if (!ChecarFichaPrincipal(r, grupo)) return r;
-        if (d.Tipo == QLatin1String("T")) {
-            QString msg;
-            if (!LocalizarCxColetiva(d.CodCxColet, msg)) {
-                r.Mensagem = msg;
-                return r;
-            }
-            if (m_sqlCxColetiva.AsString(QStringLiteral("TALAO_CX")).trimmed().isEmpty()) {
-                r.Mensagem = QStringLiteral("Talão inválido ou não gerado.");
-                return r;
-            }
-            if (m_sqlCxColetiva.AsString(QStringLiteral("PEDIDO_CX")).trimmed().isEmpty()) {
-                r.Mensagem = QStringLiteral("Cx Colet. CANCELADA em ")
-                    + m_sqlCxColetiva.AsDateTime(QStringLiteral("DATA_CANC_CX")).toString(QStringLiteral("dd/MM hh:mm"))
-                    + QStringLiteral(".");
-                return r;
-            }
-            if (!ChecarSubFicha(r)) return r;
-            d.Qtde = m_sqlCxColetiva.AsFloat(QStringLiteral("QTDEPAR_CX"));
-        } else if (d.Tipo == QLatin1String("I")) {
-            QString msg;
-            if (!LocalizarSubProd(d.IdSubProd, msg)) {
-                r.Mensagem = msg;
-                return r;
-            }
-            if (!ChecarSubFicha(r)) return r;
-            d.Qtde = m_sqlSubProd.AsFloat(QStringLiteral("QTDE_PR"));
-        } else if (d.Tipo == QLatin1String("S")) {
-            m_sqlSubFichaQtde.SetSQL(QStringLiteral(
-                R"(select PROG_PR, FICHA_PR, SUBFICHA_PR, sum(QTDE_PR) as QTDE from SUBPROD where PROG_PR=:PROG and FICHA_PR=:FICHA and SUBFICHA_PR=:SUBFICHA group by PROG_PR, FICHA_PR, SUBFICHA_PR)"));
-            m_sqlSubFichaQtde.SetParam(QStringLiteral("PROG"), d.Prog);
-            m_sqlSubFichaQtde.SetParam(QStringLiteral("FICHA"), d.Ficha);
-            m_sqlSubFichaQtde.SetParam(QStringLiteral("SUBFICHA"), d.SubFicha);
-            m_sqlSubFichaQtde.Open();
-            const bool achou = !m_sqlSubFichaQtde.IsEmpty();
-            const double qtde = m_sqlSubFichaQtde.AsFloat(QStringLiteral("QTDE"));
-            m_sqlSubFichaQtde.Close();
-            if (!achou) {
-                r.Mensagem = QStringLiteral("SubFicha não encontrada.");
-                return r;
-            }
-            d.Qtde = qtde;
-        }
-    }
-
-    // 10. already posted
-    if (!ChecarJaAtualizada(r, grupo)) return r;
-
-    // 11.
-    d.TipoAtualizacao = d.Tipo.isEmpty() ? QStringLiteral("N") : d.Tipo;
-    r.Ok = true;
-    return r;
-}
-
-bool TdmQuilar::ChecarSetorFuncionario(TRetorno& r)
-{
-    const TDadosQuilar& d = DadosQuilar;
-    if (d.Setor.isEmpty()) {
-        r.Mensagem = QStringLiteral("O Setor não foi informado.");
-        return false;
-    }
-    if (d.Funcionario.isEmpty()) {
-        r.Mensagem = QStringLiteral("O Funcionário não foi informado.");
-        return false;
-    }
-    if (LinhaSetor(d.Setor) < 0) {
-        r.Mensagem = QStringLiteral("Setor ") + Aspas(d.Setor) + QStringLiteral(" não faz parte da Sequência de Produção");
-        return false;
-    }
-    m_sqlSetorFuncionario.SetSQL(QStringLiteral(R"(select * from SETOR_FUNCIONARIO where SETOR_SF = :SETOR)"));
-    m_sqlSetorFuncionario.SetParam(QStringLiteral("SETOR"), d.Setor);
-    m_sqlSetorFuncionario.Open();
-    bool permitido = m_sqlSetorFuncionario.IsEmpty();
-    for (m_sqlSetorFuncionario.First(); !permitido && !m_sqlSetorFuncionario.Eof(); m_sqlSetorFuncionario.Next())
-        permitido = m_sqlSetorFuncionario.AsString(QStringLiteral("FUNCIONARIO_SF")) == d.Funcionario;
-    m_sqlSetorFuncionario.Close();
-    if (!permitido) {
-        r.Mensagem = QStringLiteral("Setor ") + Aspas(d.Setor) + QStringLiteral(" inválido para o Funcionario.");
-        return false;
-    }
-    return true;
-}
-
-void TdmQuilar::ValidarFichaCorte(TRetorno& r)
-{
-    TDadosQuilar& d = DadosQuilar;
-    m_sqlFichaCorte.SetSQL(QStringLiteral(
-        R"(select ID_FC, MPRIMA_FC, COR_FC, FACA_FC, QTDE_TOT_FC, DATA_CANCELAMENTO_FC, (select DESC_MP from MPRIMA MP where MP.COD_MP = FC.MPRIMA_FC) as DESC_MPRIMA, (select DESC_TA from TABELA TA where TA.NUM_TA = '23' and TA.COD_TA = FC.COR_FC) as DESC_COR, (select DESCRICAO_FC from FACA FA where FA.COD_FC = FC.FACA_FC) as DESC_FACA, (SELECT F.NOME_FU FROM FUNCIONARIO F WHERE F.CODIGO_FU = ATU.FUNCIONARIO_FS) NOME_FUNC, ATU.DATA_SAIDA_FS DATA_ATU from FICHA_CORTE FC left join FICHA_CORTE_ATU_SETOR ATU on ATU.ID_FICHA_CORTE_FS = FC.ID_FC and ATU.SETOR_FS = :SETOR where ID_FC=:ID_FICHA)"));
-    m_sqlFichaCorte.SetParam(QStringLiteral("SETOR"), d.Setor);
-    m_sqlFichaCorte.SetParam(QStringLiteral("ID_FICHA"), d.IdFichaCorte);
-    m_sqlFichaCorte.Open();
-    if (m_sqlFichaCorte.IsEmpty()) {
-        // The cut sheet's bar code: "28" and the id in ten digits.
-        const qint64 id = d.IdFichaCorte;
-        const QString codigo = QStringLiteral("28") + QStringLiteral("%1").arg(id < 0 ? -id : id, 10, 10, QLatin1Char('0'));
-        r.Mensagem = QStringLiteral("Ficha ") + (id < 0 ? QStringLiteral("-") : QString()) + codigo
-            + QStringLiteral(" não encontrada.");
-        return;
-    }
-    const QDateTime dataAtu = m_sqlFichaCorte.AsDateTime(QStringLiteral("DATA_ATU"));
-    if (DataInformada(dataAtu)) {
-        r.Mensagem = QStringLiteral("Ficha já atualizada em ") + FormatarDataHora(dataAtu) + QStringLiteral(".")
-            + SufixoFuncionario(m_sqlFichaCorte.AsString(QStringLiteral("NOME_FUNC")));
-        return;
-    }
-    const QDateTime dataCanc = m_sqlFichaCorte.AsDateTime(QStringLiteral("DATA_CANCELAMENTO_FC"));
-    if (DataInformada(dataCanc)) {
-        r.Mensagem = QStringLiteral("Ficha Cancelada em ") + FormatarDataHora(dataCanc) + QStringLiteral(".");
-        return;
-    }
-    d.Qtde = m_sqlFichaCorte.AsFloat(QStringLiteral("QTDE_TOT_FC"));
-    r.Ok = true;
-}
-
-void TdmQuilar::ValidarOperacao(TRetorno& r)
-{
-    TDadosQuilar& d = DadosQuilar;
-    if (d.SubFicha != QLatin1String("0000") && !SubFichaExiste(d.Prog, d.Ficha, d.SubFicha)) {
-        // An operation of a sub-sheet that does not exist would be recorded with no pairs, and the
-        // real sub-sheet would then record it again.
-        r.Mensagem = QStringLiteral("Prog./Ficha não encontrada.");
-        return;
-    }
-    AbrirOperacoesSetor(d.Prog, d.Ficha, d.SubFicha, d.Setor);
-    if (OperacaoRegistrada(d.Operacao)) {
-        r.Mensagem = QStringLiteral("Ficha de Operação já atualizada em ")
-            + FormatarDataHora(m_sqlOperacoesSetor.AsDateTime(QStringLiteral("DATA_ATUALIZACAO_SO"))) + QStringLiteral(".");
-        return;
-    }
-    d.Qtde = TotalParesFicha();
-    r.Ok = true;
-}
+TSQLQuery& TdmQuilar::ItensFicha() { return m_validacao->ItensFicha(); }
+TSQLQuery& TdmQuilar::Postagens() { return m_validacao->Postagens(); }
+TSQLQuery& TdmQuilar::FichaCorte() { return m_validacao->FichaCorte(); }
+bool TdmQuilar::PostagensDaValidacao() const { return m_validacao->PostagensDaValidacao(); }
 
 TRetorno TdmQuilar::VerificarFichaOperacaoSetor(const QString& prog, const QString& ficha, const QString& setor)
 {
@@ -868,270 +576,4 @@ TRetorno TdmQuilar::VerificarFichaOperacaoSetor(const QString& prog, const QStri
     r.Mensagem = r.Ok ? QStringLiteral("Não possui ficha de operação por setor gerada/não atualizada")
                       : QStringLiteral("Possui ficha de operação por setor gerada/não atualizada");
     return r;
-}
-
-bool TdmQuilar::ChecarSetoresAnteriores(TRetorno& r, bool produtoTemSetores, const QStringList& setoresProduto,
-                                        const QString& setorInicial)
-{
-    const TDadosQuilar& d = DadosQuilar;
-    const int linhaSetor = LinhaSetor(d.Setor);
-    QStringList anteriores = SepararVirgulas(ValorSetor(linhaSetor, QStringLiteral("SETORANT_SE")).toString());
-    if (produtoTemSetores) {
-        QStringList filtrados;
-        for (const QString& s : std::as_const(anteriores))
-            if (setoresProduto.contains(s)) filtrados.append(s);
-        anteriores = filtrados;
-    }
-
-    // An initial sector missing from the production sequence imposes nothing.
-    const int linhaInicial = setorInicial.isEmpty() ? -1 : LinhaSetor(setorInicial);
-    const bool temInicial = linhaInicial >= 0;
-    const int ordemInicial = ValorSetor(linhaInicial, QStringLiteral("ORDEM_SE")).toInt();
-    if (temInicial && ValorSetor(linhaSetor, QStringLiteral("ORDEM_SE")).toInt() < ordemInicial) {
-        r.Mensagem = QStringLiteral("O setor possui ordem inferior ao setor inicial.");
-        return false;
-    }
-
-    for (const QString& anterior : std::as_const(anteriores)) {
-        const int linha = LinhaSetor(anterior);
-        if (linha < 0) {
-            r.Mensagem = QStringLiteral("Setor anterior ") + Aspas(anterior) + QStringLiteral(" inválido.");
-            return false;
-        }
-        if (temInicial && ValorSetor(linha, QStringLiteral("ORDEM_SE")).toInt() < ordemInicial) continue;
-        QString msg;
-        if (!SetorAnteriorAtualizado(anterior, msg)) {
-            r.Mensagem = msg;
-            return false;
-        }
-    }
-    return true;
-}
-
-// Whether `setor` has a posting of the reading's sheet (sub-sheet or whole sheet when per sub-sheet).
-bool TdmQuilar::SetorPostou(const QString& setor, const QVariant& subFicha)
-{
-    const TDadosQuilar& d = DadosQuilar;
-    QStringList linhas{
-        QStringLiteral(R"(select SETOR_PS from PRODUCAO_SETOR PS)"),
-        QStringLiteral(R"(where PROG_PS=:PROG)"),
-        QStringLiteral(R"(and FICHA_PS=:FICHA)"),
-    };
-    if (d.BaixaPorSubFicha) linhas.append(QStringLiteral(R"(and ((SUBFICHA_PS=:SUBFICHA) or (SUBFICHA_PS='0000')))"));
-    linhas.append(QStringLiteral(R"(and SETOR_PS=:SETOR)"));
-    m_sqlPostouSetor.SetSQL(linhas);
-    m_sqlPostouSetor.SetParam(QStringLiteral("PROG"), d.Prog);
-    m_sqlPostouSetor.SetParam(QStringLiteral("FICHA"), d.Ficha);
-    if (d.BaixaPorSubFicha) m_sqlPostouSetor.SetParam(QStringLiteral("SUBFICHA"), subFicha);
-    m_sqlPostouSetor.SetParam(QStringLiteral("SETOR"), setor);
-    m_sqlPostouSetor.Open();
-    const bool postou = !m_sqlPostouSetor.IsEmpty();
-    m_sqlPostouSetor.Close();
-    return postou;
-}
-
-bool TdmQuilar::SetorAnteriorAtualizado(const QString& setorAnterior, QString& mensagem)
-{
-    const TDadosQuilar& d = DadosQuilar;
-    m_sqlSetoresAgrup.SetSQL(
-        QStringLiteral(R"(SELECT S.cod_se, S.nome_se FROM SETOR S WHERE S.setor_agrup_se = :SETOR_AGRUP)"));
-    m_sqlSetoresAgrup.SetParam(QStringLiteral("SETOR_AGRUP"), setorAnterior);
-    m_sqlSetoresAgrup.Open();
-    QStringList membros;
-    for (m_sqlSetoresAgrup.First(); !m_sqlSetoresAgrup.Eof(); m_sqlSetoresAgrup.Next())
-        membros.append(m_sqlSetoresAgrup.AsString(QStringLiteral("COD_SE")));
-    m_sqlSetoresAgrup.Close();
-
-    if (membros.isEmpty()) {
-        if (SetorPostou(setorAnterior, d.SubFicha)) return true;
-        mensagem = QStringLiteral("O setor ") + Aspas(DadoSetor(setorAnterior, QStringLiteral("NOME_SE")).toString())
-            + QStringLiteral(" não foi atualizado.");
-        return false;
-    }
-    for (const QString& m : std::as_const(membros))
-        if (SetorPostou(m, d.SubFicha)) return true;
-    for (const QString& m : std::as_const(membros))
-        if (SetorPostou(m, Texto({}))) return true;
-
-    m_sqlNomeAgrup.SetSQL(QStringList{QStringLiteral(R"(SELECT S.nome_se FROM SETOR S)"),
-                                      QStringLiteral(R"(WHERE S.cod_se = :SETOR)")});
-    m_sqlNomeAgrup.SetParam(QStringLiteral("SETOR"), setorAnterior);
-    m_sqlNomeAgrup.Open();
-    const QString nome = m_sqlNomeAgrup.AsString(QStringLiteral("NOME_SE"));
-    m_sqlNomeAgrup.Close();
-    mensagem = QStringLiteral("Os setores do agrupamento ") + Aspas(nome) + QStringLiteral(" ")
-        + QStringLiteral(" não foram atualizados.");
-    return false;
-}
-
-QStringList TdmQuilar::MembrosAgrupamento(const QString& setor)
-{
-    m_sqlMembrosAgrup.SetSQL(QStringLiteral(R"(SELECT COD_SE FROM SETOR S WHERE S.SETOR_AGRUP_SE = :SETOR)"));
-    m_sqlMembrosAgrup.SetParam(QStringLiteral("SETOR"), setor);
-    m_sqlMembrosAgrup.Open();
-    QStringList membros;
-    for (m_sqlMembrosAgrup.First(); !m_sqlMembrosAgrup.Eof(); m_sqlMembrosAgrup.Next())
-        membros.append(m_sqlMembrosAgrup.AsString(QStringLiteral("COD_SE")));
-    m_sqlMembrosAgrup.Close();
-    return membros;
-}
-
-bool TdmQuilar::ChecarFichaPrincipal(TRetorno& r, const QString& grupo)
-{
-    const TDadosQuilar& d = DadosQuilar;
-    m_sqlFichaPrincipal.SetSQL(QStringLiteral(
-        R"(SELECT COUNT(*) AS NUMREG, (SELECT F.NOME_FU FROM FUNCIONARIO F WHERE F.CODIGO_FU = PS.FUNCIONAR_PS) NOME_FUNC FROM PRODUCAO_SETOR PS WHERE PS.PROG_PS = :PROG AND PS.FICHA_PS = :FICHA AND PS.SETOR_PS = :SETOR AND PS.SUBFICHA_PS = '0000' GROUP BY PS.FUNCIONAR_PS)"));
-    // Count and employee name of the first group of the sector's whole-sheet postings.
-    auto consultar = [&](const QString& setor, QString& nome) {
-        m_sqlFichaPrincipal.SetParam(QStringLiteral("PROG"), d.Prog);
-        m_sqlFichaPrincipal.SetParam(QStringLiteral("FICHA"), d.Ficha);
-        m_sqlFichaPrincipal.SetParam(QStringLiteral("SETOR"), setor);
-        m_sqlFichaPrincipal.Open();
-        const int n = m_sqlFichaPrincipal.AsInteger(QStringLiteral("NUMREG"));
-        nome = m_sqlFichaPrincipal.AsString(QStringLiteral("NOME_FUNC"));
-        m_sqlFichaPrincipal.Close();
-        return n;
-    };
-    QString nome;
-    if (consultar(d.Setor, nome) > 0) {
-        r.Mensagem = QStringLiteral("A ficha principal já foi baixada") + SufixoFuncionario(nome);
-        return false;
-    }
-    QStringList membros = MembrosAgrupamento(d.Setor);
-    if (membros.isEmpty() && !grupo.isEmpty()) membros = MembrosAgrupamento(grupo);
-    for (const QString& m : std::as_const(membros))
-        if (consultar(m, nome) > 0) {
-            r.Mensagem = QStringLiteral("Ficha Principal Atualizada no Setor ") + Aspas(m)
-                + QStringLiteral(" desse Agrupamento") + SufixoFuncionario(nome);
-            return false;
-        }
-    return true;
-}
-
-bool TdmQuilar::ChecarSubFicha(TRetorno& r)
-{
-    const TDadosQuilar& d = DadosQuilar;
-    const QStringList base{
-        QStringLiteral(R"(select p.*, (SELECT F.NOME_FU FROM FUNCIONARIO F WHERE F.CODIGO_FU = P.FUNCIONAR_PS) NOME_FUNC)"),
-        QStringLiteral(R"(from PRODUCAO_SETOR p where p.PROG_PS = :PROG)"),
-        QStringLiteral(R"(and p.FICHA_PS = :FICHA and p.SUBFICHA_PS = :SUBFICHA and p.SETOR_PS = :SETOR)"),
-    };
-    // One statement per condition, so that each keeps its prepared handle.
-    auto abrir = [&](TSQLQuery& q, const QString& condicao) {
-        q.SetSQL(QStringList(base) << condicao);
-        q.SetParam(QStringLiteral("PROG"), d.Prog);
-        q.SetParam(QStringLiteral("FICHA"), d.Ficha);
-        q.SetParam(QStringLiteral("SUBFICHA"), d.SubFicha);
-        q.SetParam(QStringLiteral("SETOR"), d.Setor);
-        if (d.Tipo == QLatin1String("T")) q.SetParam(QStringLiteral("CODCXCOLET"), d.CodCxColet);
-        else q.SetParam(QStringLiteral("IDSUBPROD"), d.IdSubProd);
-        q.Open();
-        const bool achou = !q.IsEmpty();
-        const QString nome = q.AsString(QStringLiteral("NOME_FUNC"));
-        q.Close();
-        return achou ? std::optional<QString>(nome) : std::nullopt;
-    };
-
-    if (auto nome = abrir(m_sqlSubFichaPrincipal, QStringLiteral(
-            R"(and ((p.ID_SUBPROD_PS = 0) or (p.ID_SUBPROD_PS is null)) and ((p.CODCXCOLET_PS = 0) or (p.CODCXCOLET_PS is null)) and ((p.SUBPROD_MPRIMA_ID_PS = 0) or (p.SUBPROD_MPRIMA_ID_PS is null)))"))) {
-        r.Mensagem = QStringLiteral("SubFicha Principal já baixada.") + SufixoFuncionario(*nome);
-        return false;
-    }
-    const QString condicao = d.Tipo == QLatin1String("T")
-        ? QStringLiteral(R"(and ((p.CODCXCOLET_PS = :CODCXCOLET) or (p.ID_SUBPROD_PS > 0) or (p.SUBPROD_MPRIMA_ID_PS > 0)))")
-        : QStringLiteral(R"(and ((p.ID_SUBPROD_PS = :IDSUBPROD) or (p.CODCXCOLET_PS > 0) or (p.SUBPROD_MPRIMA_ID_PS > 0)))");
-    if (auto nome = abrir(m_sqlSubFichaBaixada, condicao)) {
-        r.Mensagem = QStringLiteral("Cód. Cx Colet. ou Cód. SubFicha já baixado.") + SufixoFuncionario(*nome);
-        return false;
-    }
-    return true;
-}
-
-bool TdmQuilar::ChecarJaAtualizada(TRetorno& r, const QString& grupo)
-{
-    TDadosQuilar& d = DadosQuilar;
-    QStringList linhas{
-        QStringLiteral(R"(select PS.*, SE.SETOR_AGRUP_SE as SETOR_AGRUP)"),
-        QStringLiteral(R"(from PRODUCAO_SETOR PS)"),
-        QStringLiteral(R"(left join SETOR SE on SE.COD_SE = PS.SETOR_PS)"),
-        QStringLiteral(R"(where PROG_PS=:PROG)"),
-        QStringLiteral(R"(and FICHA_PS=:FICHA)"),
-    };
-    if (d.BaixaPorSubFicha) linhas.append(QStringLiteral(R"(and SUBFICHA_PS=:SUBFICHA)"));
-    if (d.IdSubProd > 0) linhas.append(QStringLiteral(R"(and ID_SUBPROD_PS=:SUBPROD)"));
-    TSQLQuery& ps = m_sqlPostagens;
-    ps.SetSQL(linhas);
-    ps.SetParam(QStringLiteral("PROG"), d.Prog);
-    ps.SetParam(QStringLiteral("FICHA"), d.Ficha);
-    if (d.BaixaPorSubFicha) ps.SetParam(QStringLiteral("SUBFICHA"), d.SubFicha);
-    if (d.IdSubProd > 0) ps.SetParam(QStringLiteral("SUBPROD"), d.IdSubProd);
-    ps.Open();
-    m_validacaoPostagens = m_validacoes;
-    m_epocaPostagens = m_conexao->EpocaTransacao();
-    m_geracaoPostagens = m_conexao->Geracao();
-
-    const QString cSetor = QStringLiteral("SETOR_PS");
-    const QString cFunc = QStringLiteral("FUNCIONAR_PS");
-    // First posting (in load order) of a sector; leaves the cursor on it.
-    auto localizar = [&](const QString& campo, const QString& valor) {
-        for (ps.First(); !ps.Eof(); ps.Next())
-            if (ps.AsString(campo) == valor) return true;
-        return false;
-    };
-    auto sufixo = [&]() { return SufixoFuncionario(NomeFuncionario(ps.AsString(cFunc))); };
-
-    // 1. a member of the grouping sector being read has the sheet
-    for (const QString& m : MembrosAgrupamento(d.Setor))
-        if (localizar(cSetor, m)) {
-            r.Mensagem = QStringLiteral("Ficha atualizada no setor ") + Aspas(NomeSetor(m))
-                + QStringLiteral(" desse Agrupamento") + sufixo();
-            return false;
-        }
-
-    // 2. another sector of the same group, or the grouping sector itself, has it
-    if (!grupo.isEmpty()) {
-        if (localizar(QStringLiteral("SETOR_AGRUP"), grupo) && ps.AsString(cSetor) != d.Setor) {
-            r.Mensagem = QStringLiteral("Ficha já atualizada em outro setor do mesmo grupo.") + sufixo();
-            return false;
-        }
-        if (localizar(cSetor, grupo)) {
-            r.Mensagem = QStringLiteral("Ficha já atualizada no setor de Agrupamento.") + sufixo();
-            return false;
-        }
-    }
-
-    // 3. this sector has it
-    const QString jaAtualizada = QStringLiteral("Ficha já atualizada no setor ")
-        + Aspas(DadoSetor(d.Setor, QStringLiteral("NOME_SE")).toString()) + QStringLiteral(".");
-    if (m_config.BaixaParcial) {
-        // Partial postings: only the sum of the sector's postings reaching the sheet counts.
-        double soma = 0;
-        for (ps.First(); !ps.Eof(); ps.Next())
-            if (ps.AsString(cSetor) == d.Setor) soma += ps.AsFloat(QStringLiteral("QTDE_PS"));
-        if (localizar(cSetor, d.Setor) && soma >= d.Qtde) {
-            r.Mensagem = jaAtualizada + sufixo();
-            return false;
-        }
-    } else if (d.ModoEntrada) {
-        bool algum = false;
-        for (ps.First(); !ps.Eof(); ps.Next()) {
-            if (ps.AsString(cSetor) != d.Setor) continue;
-            algum = true;
-            // "Set" means after the zero date-time of the suite (30/12/1899).
-            const QDateTime saida = ps.AsDateTime(QStringLiteral("DTSAIDA_PS"));
-            if (saida.isValid() && saida > QDateTime(QDate(1899, 12, 30), QTime(0, 0))) {
-                r.Mensagem = jaAtualizada + sufixo();
-                return false;
-            }
-        }
-        if (!algum) {
-            d.CampoData = QStringLiteral("DTENTRADA_PS");
-            d.CampoHora = QStringLiteral("HORAENTRADA_PS");
-        }
-    } else if (localizar(cSetor, d.Setor)) {
-        r.Mensagem = jaAtualizada + sufixo();
-        return false;
-    }
-    ps.First();
-    return true;
 }

@@ -14,6 +14,7 @@
 
 class TConexao;
 class TdmEstoqueProducao;
+class TValidacaoAtualizacao;
 
 // The reading being validated and posted. The screen fills the input fields, copies the record into
 // the module, validates, and on success reads the output fields back.
@@ -72,6 +73,10 @@ struct TConfigQuilar {
     QString SetorBxFichaCorte;                  // QUILAR/SETOR_BX_FICHA_CORTE
 };
 
+// Entry/exit mode: a sector's first reading of a sheet is its entry, the next one its exit. The
+// screen names the company by its code, the validation by the name in CONFIG.
+bool ModoEntradaSaida(const QString& empresa, bool baixaSetorEntrada);
+
 class TdmQuilar {
 public:
     // Reads the settings and loads the caches. The connection must outlive the module.
@@ -93,7 +98,7 @@ public:
     // --- the reading
     TDadosQuilar DadosQuilar;
     static void LimparDados(TDadosQuilar& dados);
-    // Validates DadosQuilar in place. Writes nothing.
+    // Validates DadosQuilar in place (the checks: tvalidacaoatualizacao.h). Writes nothing.
     TRetorno ValidarAtualizacao();
     // Copies `dados` in, validates, and copies the record back into `dados`.
     TRetorno ValidarAtualizacao(TDadosQuilar& dados);
@@ -139,6 +144,8 @@ public:
     QString NomeFuncionario(const QString& codigo) const;
     QString NomeEmpresa();
     QDateTime DataHoraServidor();
+    // The validation's entry/exit mode: company name in CONFIG and BAIXA_SETOR_ENTRADA.
+    bool ModoEntradaSaida();
     static QDate DataSemHora(const QDateTime& dataHora);
 
     // --- caches (read-only for callers)
@@ -151,14 +158,17 @@ public:
     QString FuncionarioPorCracha(const QString& cracha) const;
 
     // --- result sets left open by the validation
-    TSQLQuery& ItensFicha() { return m_sqlItensFicha; }       // order items of the sheet
-    TSQLQuery& Postagens() { return m_sqlPostagens; }         // postings of the reading (all sectors)
+    TSQLQuery& ItensFicha();     // order items of the sheet
+    TSQLQuery& Postagens();      // postings of the reading (all sectors)
     // Whether Postagens() holds what the last validation loaded, in the transaction still running.
     bool PostagensDaValidacao() const;
     TSQLQuery& OperacoesSetor() { return m_sqlOperacoesSetor; } // operations recorded per sector
-    TSQLQuery& FichaCorte() { return m_sqlFichaCorte; }       // the cut sheet of an "FC" reading
+    TSQLQuery& FichaCorte();     // the cut sheet of an "FC" reading
 
 private:
+    // The validation's checks read the caches and the operation-sheet set directly.
+    friend class TValidacaoAtualizacao;
+
     QString LerParametro(const QString& grupo, const QString& param);
     void CarregarCaches();
     QString AssinaturaCadastros();
@@ -168,25 +178,13 @@ private:
                              const QString& setor);
     bool OperacaoRegistrada(const QString& operacao);
 
-    // checks of ValidarAtualizacao
-    bool ChecarSetorFuncionario(TRetorno& r);
-    void ValidarFichaCorte(TRetorno& r);
-    void ValidarOperacao(TRetorno& r);
-    bool ChecarSetoresAnteriores(TRetorno& r, bool produtoTemSetores, const QStringList& setoresProduto,
-                                 const QString& setorInicial);
-    bool SetorAnteriorAtualizado(const QString& setorAnterior, QString& mensagem);
-    bool SetorPostou(const QString& setor, const QVariant& subFicha);
-    bool ChecarFichaPrincipal(TRetorno& r, const QString& grupo);
-    bool ChecarSubFicha(TRetorno& r);
-    bool ChecarJaAtualizada(TRetorno& r, const QString& grupo);
-    QStringList MembrosAgrupamento(const QString& setor);
-    QString SufixoFuncionario(const QString& nome) const;
     void GravarLog(const QString& chave, const QString& arq, const QString& campo, const QString& usuario,
                    const QDateTime& data, const QString& vrAnt, const QString& vrAtu);
 
     TConexao* m_conexao = nullptr;
     TConfigQuilar m_config;
     std::unique_ptr<TdmEstoqueProducao> m_estoque;
+    std::unique_ptr<TValidacaoAtualizacao> m_validacao;
 
     // caches and their indexes
     TSQLQuery m_sqlSetores, m_sqlFuncionarios, m_sqlCrachas;
@@ -199,17 +197,9 @@ private:
     // statements, kept so their prepared handles are reused
     TSQLQuery m_sqlParam, m_sqlNomeEmpresa, m_sqlDataHora, m_sqlNomeSetor;
     TSQLQuery m_sqlCxColetiva, m_sqlSubProd, m_sqlFichaOpSetor;
-    TSQLQuery m_sqlFichaCorte, m_sqlGravarFichaCorte;
-    TSQLQuery m_sqlSetorFuncionario, m_sqlOpSetorPendente, m_sqlProgEncerrada, m_sqlReqMPrima;
-    TSQLQuery m_sqlItensFicha, m_sqlProdutoSetor, m_sqlPostouSetor, m_sqlSetoresAgrup, m_sqlNomeAgrup;
-    TSQLQuery m_sqlProducao, m_sqlSubfichasBaixadas, m_sqlSubfichas, m_sqlSubFichaQtde;
-    TSQLQuery m_sqlFichaPrincipal, m_sqlMembrosAgrup, m_sqlSubFichaPrincipal, m_sqlSubFichaBaixada, m_sqlPostagens;
+    TSQLQuery m_sqlGravarFichaCorte, m_sqlOpSetorPendente;
     TSQLQuery m_sqlOperacoesSetor, m_sqlInserirOperacao, m_sqlOpPlanejadas, m_sqlTotalPares, m_sqlSubFichaExiste;
     TSQLQuery m_sqlLiberarItem, m_sqlSitItem, m_sqlAtuSitItem;
     TSQLQuery m_sqlTotaisFicha, m_sqlItensEstoque;
     TSQLQuery m_sqlExterno, m_sqlInserirRetorno;
-
-    // Which validation loaded Postagens(), and in which transaction period of which link.
-    quint64 m_validacoes = 0, m_validacaoPostagens = 0;
-    quint64 m_epocaPostagens = 0, m_geracaoPostagens = 0;
 };

@@ -106,6 +106,8 @@ QString ZerosEsquerda(const QString& texto, int tamanho)
 
 QString Truncar(const QString& texto, int n) { return n <= 0 ? QString() : texto.left(n); }
 
+QString Aspas(const QString& texto) { return QLatin1Char('"') + texto + QLatin1Char('"'); }
+
 void SepararTexto(const QString& texto, const QString& separador, QStringList& lista)
 {
     if (separador.isEmpty()) {

@@ -17,6 +17,8 @@ QString RemoverAcentosTexto(const QString& texto);
 QString LimparTexto(const QString& texto);
 QString ZerosEsquerda(const QString& texto, int tamanho);
 QString Truncar(const QString& texto, int n);
+// The text between double quotes, as messages show names and codes.
+QString Aspas(const QString& texto);
 // Both append to lista (they do not clear it).
 void SepararTexto(const QString& texto, const QString& separador, QStringList& lista);
 void DividirTexto(QChar separador, const QString& texto, QStringList& lista);

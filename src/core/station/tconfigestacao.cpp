@@ -1,5 +1,6 @@
 #include "station/tconfigestacao.h"
 
+#include "data/tdmquilar.h"
 #include "system/tsistema.h"
 
 namespace {
@@ -123,3 +124,5 @@ QStringList TConfigEstacao::MarcasEmpresa() const
     if (COD_MARCA_EMPRESA.isEmpty()) return {};
     return COD_MARCA_EMPRESA.split(QLatin1Char(','));
 }
+
+bool TConfigEstacao::ModoEntradaSaida() const { return ::ModoEntradaSaida(CodEmpresa, BAIXA_SETOR_ENTRADA); }

@@ -74,7 +74,7 @@ struct TConfigEstacao {
     void Ler(TSistema& sis);
 
     // Derived rules.
-    bool ModoEntradaSaida() const { return CodEmpresa == QLatin1String("POLENTO") || BAIXA_SETOR_ENTRADA; }
+    bool ModoEntradaSaida() const;
     bool PostagemSomenteCodigo() const { return PERMITIR_ATU_SOMENTE_CODBARRAS || BLOQ_DIG_CAMPO_CODBARRAS; }
     bool UsuarioSuporte() const { return Usuario == QLatin1String("TARVO"); }
     bool EtiquetaVisivel() const { return CODRELATORIO_LASER_BX_PARCIAL >= 1 && UsuarioSuporte(); }

@@ -1,5 +1,6 @@
 #include "station/paineis/tpainelsetoresatualizados.h"
 
+#include "data/tdmquilar.h"
 #include "sql/tsqlquery.h"
 #include "station/paineis/tpainelsetores.h"
 
@@ -145,7 +146,7 @@ QString TPainelSetoresAtualizados::Titulo(int coluna) const
 bool TPainelSetoresAtualizados::ColunaVisivel(int coluna) const
 {
     if (coluna == colDTENTRADA || coluna == colHORAENTRADA)
-        return m_amb.Config.CodEmpresa == QLatin1String("POLENTO") || m_amb.Config.BaixaSetorEntrada;
+        return ModoEntradaSaida(m_amb.Config.CodEmpresa, m_amb.Config.BaixaSetorEntrada);
     return coluna >= 0 && coluna < Colunas().size();
 }
 

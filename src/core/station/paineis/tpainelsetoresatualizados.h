@@ -38,7 +38,7 @@ public:
     // TModeloPainel: NOME_SETOR, DTENTRADA_PS, HORAENTRADA_PS, DTSAIDA_PS, HORASAIDA_PS, QTDE_PS, NOME_FUNC.
     QStringList NomesColunas() const override;
     QString Titulo(int coluna) const override;
-    bool ColunaVisivel(int coluna) const override; // entry columns only for "POLENTO" or BAIXA_SETOR_ENTRADA
+    bool ColunaVisivel(int coluna) const override; // entry columns only in entry/exit mode
     using TModeloPainel::Texto;
     using TModeloPainel::Valor;
     QVariant Valor(int linha, int coluna) const override;
