@@ -1,6 +1,7 @@
 // quilar-db: creates Quilar databases (a file or a database on a Firebird server), loads the demo
 // factory, sets up the stations' role and users, generates postings at scale and prints demo bar codes.
 #include "dbtool.h"
+#include "senhasuporte.h"
 #include "system/tlinhacomando.h"
 #include "versao.h"
 
@@ -148,6 +149,12 @@ QList<TComando> comandos()
              dbtool::Usuario(banco, nome, senha);
              return 0;
          }},
+        {QStringLiteral("senha-suporte"), QStringLiteral("ARQUIVO"), 1, 1,
+         QStringLiteral("Grava em ARQUIVO o hash (PBKDF2 com sal) da senha do usuário de suporte.\n"
+                        "ARQUIVO é o suporte.ini ao lado do Parametros.ini da estação. A senha é lida da\n"
+                        "entrada padrão (digitada duas vezes, sem eco, num terminal).\n"),
+         {},
+         [](const TLinhaComando& l) { return dbtool::SenhaSuporte(l.ArgumentosPosicionais()[0]); }},
     };
 }
 

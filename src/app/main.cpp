@@ -8,6 +8,8 @@
 #include "frame/tfrmprinc.h"
 #include "system/tlinhacomando.h"
 #include "versao.h"
+#include "suporte/tfrmloginsuporte.h"
+#include "suporte/tfrmselecionarbanco.h"
 
 #include <QTimer>
 
@@ -32,12 +34,14 @@ int main(int argc, char** argv)
 
     const bool demonstracao = linha.Definida(demo);
     if (!demonstracao) TfrmPrinc::DefinirCriadorTelaPrincipal(&TfrmQuilar::Criar);
+    TfrmSelecionarBanco::Instalar();
     int codigoSaida = 1;
     std::unique_ptr<TfrmPrinc> frame = demonstracao ? CriarFrameDemonstracao() : CriarFramePrincipal(&codigoSaida);
     if (!frame) {
         DefinirMensagens(nullptr);
         return codigoSaida;
     }
+    if (!demonstracao) TfrmLoginSuporte::InstalarNoFrame(frame.get());
     frame->show();
     if (demonstracao) ArrumarDemonstracao(frame.get());
     InstalarEncerramentoPorSinal(frame.get(), [f = frame.get()] { f->close(); });

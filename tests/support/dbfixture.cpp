@@ -26,6 +26,7 @@ TBancoTeste::TBancoTeste()
     Ini(QStringLiteral("Banco"), QStringLiteral("VersaoFirebird"), QStringLiteral("3"));
     Ini(QStringLiteral("Paths"), QStringLiteral("DB"), QStringLiteral("MONO:quilar.fdb"));
     Ini(QStringLiteral("Paths"), QStringLiteral("DB_CATALOGO"), QStringLiteral("MONO:quilar.fdb"));
+    Ini(QStringLiteral("Paths"), QStringLiteral("ACESSO"), QStringLiteral("MONO:quilar.fdb"));
     Ini(QStringLiteral("CodigoDaEmpresa"), QStringLiteral("CodEmpresa"), QStringLiteral("TESTE"));
 }
 
@@ -73,6 +74,7 @@ TSistema& TBancoTeste::Sistema()
         TSistema& s = ::Sistema();
         s.CriarConexoes();
         s.ConfigurarConexoes();
+        s.CriarDataModules();
         return s;
     }
     return ::Sistema();

@@ -35,3 +35,9 @@ class EDescobertaError : public ESistemaError {
 public:
     using ESistemaError::ESistemaError;
 };
+
+// The database choice of the discovery path was cancelled: the station ends without a message.
+class EDescobertaCancelada : public EDescobertaError {
+public:
+    using EDescobertaError::EDescobertaError;
+};

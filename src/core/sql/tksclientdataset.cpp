@@ -39,6 +39,7 @@ struct TKSClientDataSet::TExcluida {
 struct TKSClientDataSet::TComandoRetorno {
     std::unique_ptr<QSqlQuery> q;
     quint64 geracao = 0;
+    quint64 epoca = 0; // the driver ties the handle to the transaction it was prepared in
 };
 
 struct TKSClientDataSet::TMetadados {
@@ -1100,7 +1101,7 @@ QVector<QVariant> TKSClientDataSet::InserirComRetorno(TConexao& c, const QString
 {
     QSqlDatabase db = c.Banco();
     std::shared_ptr<TComandoRetorno>& cmd = m_insercoes[sql];
-    if (!cmd || !cmd->q || cmd->geracao != c.Geracao()) {
+    if (!cmd || !cmd->q || cmd->geracao != c.Geracao() || cmd->epoca != c.EpocaTransacao()) {
         if (m_insercoes.size() > 64) {
             m_insercoes.clear();
             return InserirComRetorno(c, sql, nomes, valores);
@@ -1114,6 +1115,7 @@ QVector<QVariant> TKSClientDataSet::InserirComRetorno(TConexao& c, const QString
             throw EDatabaseError(msg);
         }
         cmd->geracao = c.Geracao();
+        cmd->epoca = c.EpocaTransacao();
     }
     QSqlQuery& q = *cmd->q;
     for (int i = 0; i < nomes.size(); ++i) q.bindValue(QLatin1Char(':') + nomes[i], valores[i]);

@@ -5,10 +5,15 @@
 #include "routines/rotinas.h"
 #include "sql/equilarerror.h"
 #include "system/imensagens.h"
+#include "system/tdmibacesso.h"
+#include "system/tloginsuporte.h"
+#include "system/torvanconnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHostInfo>
+#include <QNetworkInterface>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <cmath>
@@ -57,11 +62,24 @@ QString TSistema::DiretorioExecutavel()
     return QDir::currentPath();
 }
 
+QString TSistema::ArquivoDescoberta()
+{
+    const QString arq = qEnvironmentVariable("QUILAR_DESCOBERTA");
+    return arq.isEmpty() ? QFileInfo(ArquivoIni()).absolutePath() + QStringLiteral("/descoberta.ini") : arq;
+}
+
+QString TSistema::ArquivoSuporte()
+{
+    const QString arq = qEnvironmentVariable("QUILAR_SUPORTE");
+    return arq.isEmpty() ? QFileInfo(ArquivoIni()).absolutePath() + QStringLiteral("/suporte.ini") : arq;
+}
+
 void TSistema::Liberar() { g_sistema.reset(); }
 bool TSistema::Existe() { return g_sistema != nullptr; }
 
 TSistema::TSistema()
 {
+    OrvanConnection = std::make_unique<TOrvanConnection>(TConfigDescoberta::Ler(ArquivoDescoberta()));
     m_ini = TIniFile(ArquivoIni());
     LerConfiguracao();
 }
@@ -181,18 +199,17 @@ void TSistema::LerConfiguracao()
     c.MudaPagina = S("FichaAuxiliar", "MudaPagina", "S");                  // 73
     FilialEstoque = I("PROD_ESTOQUE", "FILIAL", 100);                      // 74
 
-    HostServidor = S("ORVANSERVER", "HOST", "");                           // 75
+    HostServidor = S("ORVANSERVER", "HOST", "").trimmed();                 // 75
     if (!HostServidor.isEmpty()) {
-        throw EDescobertaError(QStringLiteral(
-            "Localização do banco pelo servidor de descoberta (%1) não disponível nesta versão; "
-            "configure [Paths] DB no Parametros.ini.").arg(HostServidor));
+        LocalizarBancoNoServidor();
+    } else {
+        Chave = S("Banco", "CHAVE", "1");                                  // 76
+        SenhaBanco = SenhaPorChave(Chave);
+        CaminhoBanco = ExpandirCaminhoMono(CaminhoBanco);
+        CaminhoBancoCatalogo = ExpandirCaminhoMono(CaminhoBancoCatalogo);
+        CaminhoBancoCep = ExpandirCaminhoMono(CaminhoBancoCep);
+        CaminhoBancoXml = ExpandirCaminhoMono(CaminhoBancoXml);
     }
-    Chave = S("Banco", "CHAVE", "1");                                      // 76
-    SenhaBanco = SenhaPorChave(Chave);
-    CaminhoBanco = ExpandirCaminhoMono(CaminhoBanco);
-    CaminhoBancoCatalogo = ExpandirCaminhoMono(CaminhoBancoCatalogo);
-    CaminhoBancoCep = ExpandirCaminhoMono(CaminhoBancoCep);
-    CaminhoBancoXml = ExpandirCaminhoMono(CaminhoBancoXml);
 
     c.RelBarras = static_cast<quint8>(I("MPCorOuCor", "RelBarras", 1));    // 77
     c.EtiqIndiv = static_cast<quint8>(I("MPCorOuCor", "EtiqIndiv", 1));    // 78
@@ -208,9 +225,94 @@ void TSistema::LerConfiguracao()
         throw ESistemaError(QStringLiteral("Banco de dados não configurado no arquivo INI"));
 }
 
+void TSistema::LocalizarBancoNoServidor()
+{
+    TOrvanConnection& oc = *OrvanConnection;
+    try {
+        oc.SetHost(HostServidor);
+        oc.CarregarBancos();
+        const QString exe = QCoreApplication::instance()
+                                ? QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLower()
+                                : QString();
+        const bool escolher = exe != QLatin1String("orvan.exe") && oc.QuantidadeEmpresas() > 0
+                              && oc.ListarBancos(oc.Empresa(0), TTipoBanco::Principal, 0).size() > 1;
+        if (escolher) {
+            if (oc.EscolherBanco(TTipoBanco::Principal) != TModalResult::mrOk) throw EDescobertaCancelada(QString());
+        } else {
+            if (oc.QuantidadeEmpresas() == 0) {
+                if (oc.Offline())
+                    throw EQuilarError(QStringLiteral("Não foi possível obter a lista de bancos de dados do servidor %1.\n%2")
+                                           .arg(HostServidor, oc.UltimoErro()));
+                throw EQuilarError(QStringLiteral("O servidor %1 não informou nenhuma empresa.").arg(HostServidor));
+            }
+            oc.SetBancoSelecionado(oc.BuscarBanco(oc.Empresa(0), TTipoBanco::Principal, 0, false));
+        }
+        const TDatabaseInfo* selecionado = oc.BancoSelecionado();
+        if (!selecionado)
+            throw EQuilarError(
+                QStringLiteral("O servidor %1 não informou nenhum banco de dados principal.").arg(HostServidor));
+        CaminhoBanco = selecionado->host;
+        if (const TDatabaseInfo* catalogo = oc.BuscarBanco(oc.Empresa(0), TTipoBanco::Catalogo, 0, false))
+            CaminhoBancoCatalogo = catalogo->host;
+        SenhaBanco = selecionado->password;
+    } catch (const EDescobertaCancelada&) {
+        throw;
+    } catch (const EQuilarError& e) {
+        throw EDescobertaError(e.Mensagem());
+    }
+}
+
 QString TSistema::LerIni(const QString& secao, const QString& chave) const
 {
     return TIniFile(ArquivoIni()).ReadString(secao, chave, QStringLiteral("ERRO"));
+}
+
+void TSistema::CriarDataModules()
+{
+    dmIbAcesso.reset();
+    dmIbAcesso = std::make_unique<TdmIbAcesso>(*this);
+}
+
+QStringList TSistema::FiliaisUsuario()
+{
+    QStringList filiais;
+    if (!dmIbAcesso) return filiais;
+    TKSClientDataSet& cds = dmIbAcesso->cdsFilialUsu;
+    cds.Close();
+    cds.Open();
+    for (cds.First(); !cds.Eof(); cds.Next())
+        if (cds.AsString(QStringLiteral("usuario_fu")) == Usuario) filiais.append(cds.AsString(QStringLiteral("filial_fu")));
+    cds.Close();
+    return filiais;
+}
+
+TLoginSuporte& TSistema::LoginSuporte()
+{
+    if (!m_loginSuporte) m_loginSuporte = std::make_unique<TLoginSuporte>(ArquivoSuporte());
+    return *m_loginSuporte;
+}
+
+namespace {
+QString enderecoLocal()
+{
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+        if (!(i.flags() & QNetworkInterface::IsUp) || (i.flags() & QNetworkInterface::IsLoopBack)) continue;
+        for (const QNetworkAddressEntry& e : i.addressEntries())
+            if (e.ip().protocol() == QAbstractSocket::IPv4Protocol) return e.ip().toString();
+    }
+    return QString();
+}
+} // namespace
+
+TResultadoLogin TSistema::EntrarSuporte(const QString& usuario, const QString& senha)
+{
+    const TResultadoLogin r = LoginSuporte().Verificar(usuario, senha);
+    if (r != TResultadoLogin::Aceito) return r;
+    if (!dmIbAcesso) CriarDataModules();
+    dmIbAcesso->RegistrarLogin(TLoginSuporte::UsuarioSuporte, QStringLiteral("S"), enderecoLocal(),
+                               QHostInfo::localHostName().left(50));
+    Usuario = TLoginSuporte::UsuarioSuporte;
+    return r;
 }
 
 void TSistema::CriarConexoes()

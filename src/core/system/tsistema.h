@@ -12,6 +12,10 @@
 
 class TSQLQuery;
 class TKSClientDataSet;
+class TOrvanConnection;
+class TdmIbAcesso;
+class TLoginSuporte;
+enum class TResultadoLogin;
 
 class TSistema {
 public:
@@ -25,6 +29,11 @@ public:
     // Directory of the executable (MONO: expansion, SQL dumps). Overridable for tests.
     static void DefinirDiretorioExecutavel(const QString& dir);
     static QString DiretorioExecutavel();
+    // Settings files beside the station file (each may be moved by an environment variable):
+    // descoberta.ini (QUILAR_DESCOBERTA) holds what the discovery server shares with its clients,
+    // suporte.ini (QUILAR_SUPORTE) the support password's hash.
+    static QString ArquivoDescoberta();
+    static QString ArquivoSuporte();
     // Ends the current instance (tests; a later Sistema() builds a new one).
     static void Liberar();
     static bool Existe();
@@ -77,6 +86,21 @@ public:
         QString SitQ, PathFigura;
     } Config;
 
+    // --- discovery client and access module
+    std::unique_ptr<TOrvanConnection> OrvanConnection;
+    std::unique_ptr<TdmIbAcesso> dmIbAcesso;
+    // Creates the access module (replacing a previous one); the suite's other modules are not built.
+    void CriarDataModules();
+    // Branches authorised for the current user, read afresh through the access module.
+    QStringList FiliaisUsuario();
+
+    // --- support login
+    TLoginSuporte& LoginSuporte();
+    // Checks the password; when accepted, records the login in the access database and only then
+    // makes "TARVO" the current user.
+    TResultadoLogin EntrarSuporte(const QString& usuario, const QString& senha);
+    void SairSuporte() { Usuario.clear(); }
+
     // --- connections, in creation order
     std::unique_ptr<TConexao> Conexao, ConexaoConsulta, ConexaoCep, ConexaoFabrica, ConexaoCatalogo, ConexaoXml;
     void CriarConexoes();
@@ -119,11 +143,13 @@ public:
 
 private:
     void LerConfiguracao();
+    void LocalizarBancoNoServidor();
     void ConfigurarInterBase(bool firebird);
 
     TIniFile m_ini;
     QString m_formatoConta;
     std::unique_ptr<TSQLQuery> m_sqlDataServidor;
+    std::unique_ptr<TLoginSuporte> m_loginSuporte;
 };
 
 TSistema& Sistema();

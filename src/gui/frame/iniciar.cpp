@@ -21,6 +21,9 @@ std::unique_ptr<TfrmPrinc> CriarFramePrincipal(int* codigoSaida)
 {
     try {
         return std::make_unique<TfrmPrinc>(TfrmPrinc::TInicio::ComSistema);
+    } catch (const EDescobertaCancelada&) {
+        if (codigoSaida) *codigoSaida = 0;
+        return nullptr;
     } catch (const EDescobertaError& e) {
         Mensagens().Mostrar(QStringLiteral("Falha ao conectar."), e.Mensagem(), TIconeMensagem::Erro);
         if (codigoSaida) *codigoSaida = 0;

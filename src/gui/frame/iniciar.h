@@ -8,7 +8,8 @@ class TfrmPrinc;
 // Builds the frame with its system object. When the station file cannot be used, shows the
 // error in the standard error box and returns null.
 // Null when the system object cannot be built; codigoSaida then holds the process's exit code
-// (0 when the database could not be located through the discovery server, 1 otherwise).
+// (0 when the database could not be located through the discovery server or its choice was
+// cancelled, 1 otherwise).
 std::unique_ptr<TfrmPrinc> CriarFramePrincipal(int* codigoSaida = nullptr);
 
 // A frame with a sample child window and a second one minimised into its placeholder.

@@ -35,6 +35,7 @@ TfrmPrinc::TfrmPrinc(TInicio inicio, QWidget* parent)
         TSistema& s = Sistema();
         s.CriarConexoes();
         s.ConfigurarConexoes();
+        s.CriarDataModules();
     }
     DefinirFormPrincipal(this);
 }

@@ -424,6 +424,25 @@ TEST_F(KSClientDataSetDb, ChaveAtribuidaPeloBancoVoltaParaOLinhaInserida)
     EXPECT_EQ(banco->Linhas(QStringLiteral("select ID, NOME from KSG")), (QList<QVariantList>{{41, "b"}}));
 }
 
+TEST_F(KSClientDataSetDb, InclusoesEmApplysSeguidosUsamCadaUmSuaTransacao)
+{
+    banco->Exec(QStringLiteral("create generator GEN_KSG"));
+    banco->Exec(QStringLiteral("create table KSG (ID integer not null primary key, NOME varchar(10))"));
+    banco->Exec(QStringLiteral("create trigger KSG_BI for KSG before insert as begin "
+                               "if (new.ID = 0) then new.ID = gen_id(GEN_KSG, 1); end"));
+    TKSClientDataSet ds;
+    Abrir(ds, QStringLiteral("select * from KSG where ID = 0"));
+    for (const char* nome : {"a", "b", "c"}) {
+        ds.Append();
+        ds.SetFieldValue(QStringLiteral("ID"), 0);
+        ds.SetFieldValue(QStringLiteral("NOME"), QString::fromLatin1(nome));
+        ds.Post();
+        ds.ApplyUpdates();
+    }
+    EXPECT_EQ(banco->Linhas(QStringLiteral("select ID, NOME from KSG order by ID")),
+              (QList<QVariantList>{{1, "a"}, {2, "b"}, {3, "c"}}));
+}
+
 TEST_F(KSClientDataSetDb, ColunasQueNaoSaoDaTabelaNaoSaoGravadas)
 {
     TKSClientDataSet ds;

@@ -1,0 +1,35 @@
+#pragma once
+// "Login de suporte": asks the support user's name and password; only a password that matches the
+// station's stored hash makes "TARVO" the current user (and so shows the support entries of
+// every window's menu). Refusals make the next attempt wait.
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QPushButton;
+class QTimer;
+
+class TfrmLoginSuporte : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmLoginSuporte(QWidget* pai = nullptr);
+
+    QLineEdit* edUsuario;
+    QLineEdit* edSenha;
+    QLabel* lbMensagem;
+    QPushButton* btnEntrar;
+    QPushButton* btnCancelar;
+
+    void Entrar();
+
+    // Opens the dialog; without a hash configured only says so. True when support mode began.
+    static bool Executar(QWidget* pai);
+    // Adds the "Suporte" menu ("Login de suporte", "Encerrar suporte") to the main frame.
+    static void InstalarNoFrame(QMainWindow* frame);
+
+private:
+    void AtualizarEspera();
+
+    QTimer* m_espera;
+};
