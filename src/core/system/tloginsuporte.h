@@ -12,7 +12,7 @@ public:
     explicit TLoginSuporte(const QString& arquivo);
 
     static const QString UsuarioSuporte; // "TARVO"
-    static constexpr int IteracoesPadrao = 120000;
+    static constexpr int IteracoesPadrao = 600000;
 
     const QString& Arquivo() const { return m_arquivo; }
     // A well-formed hash is present in the settings file (read afresh).
