@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -32,6 +33,22 @@ inline void Esperar(int ms)
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+// Types the text into the focused-to-be widget key by key; characters outside ASCII, which the
+// test library cannot turn into keys, arrive as one input-method commit.
+inline void DigitarTexto(QWidget* w, const QString& texto)
+{
+    w->setFocus();
+    for (const QChar c : texto) {
+        if (c.unicode() < 128) {
+            QTest::keyClicks(w, QString(c));
+        } else {
+            QInputMethodEvent e;
+            e.setCommitString(QString(c));
+            QCoreApplication::sendEvent(w, &e);
+        }
+    }
 }
 
 // Shows a top-level window and makes it the active one, so that focus works offscreen.

@@ -5,8 +5,10 @@
 #include <QCursor>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QValidator>
 #include <QVariant>
 #include <QWidget>
 
@@ -83,3 +85,20 @@ QWidget* FormPrincipal() { return g_formPrincipal; }
 void DefinirFormPrincipal(QWidget* w) { g_formPrincipal = w; }
 QWidget* FormAtivo() { return g_formAtivo; }
 void DefinirFormAtivo(QWidget* w) { g_formAtivo = w; }
+
+namespace {
+class TValidadorMaiusculas : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& texto, int&) const override
+    {
+        texto = texto.toUpper();
+        return Acceptable;
+    }
+};
+} // namespace
+
+void ForcarMaiusculas(QLineEdit* edit)
+{
+    if (edit) edit->setValidator(new TValidadorMaiusculas(edit));
+}

@@ -28,3 +28,7 @@ void DefinirFormAtivo(QWidget* w);
 
 // Registers the library's artwork (a static library needs this once before the first use).
 void IniciarRecursosGui();
+
+class QLineEdit;
+// Letters typed or pasted into the edit become upper case.
+void ForcarMaiusculas(QLineEdit* edit);

@@ -5,6 +5,8 @@
 #include "system/imensagens.h"
 #include "frame/tfmdichild.h"
 #include "frame/tfrmprinc.h"
+#include "logatualizacao/tfrmlogatuaplic.h"
+#include "parametros/tfrmparametrosformulario.h"
 #include "componentes/tksbutton.h"
 #include "componentes/tksedit.h"
 
@@ -17,8 +19,16 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+// The windows of the support menu, each registered by its own module.
+static void RegistrarJanelasSuporte()
+{
+    TfrmParametrosFormulario::Registrar();
+    TfrmLogAtuAplic::Registrar();
+}
+
 std::unique_ptr<TfrmPrinc> CriarFramePrincipal(int* codigoSaida)
 {
+    RegistrarJanelasSuporte();
     try {
         return std::make_unique<TfrmPrinc>(TfrmPrinc::TInicio::ComSistema);
     } catch (const EDescobertaCancelada&) {
@@ -95,6 +105,7 @@ public:
 
 std::unique_ptr<TfrmPrinc> CriarFrameDemonstracao()
 {
+    RegistrarJanelasSuporte();
     auto frame = std::make_unique<TfrmPrinc>(TfrmPrinc::TInicio::SemSistema);
     TfrmPrinc::DefinirCriadorTelaPrincipal([](QWidget* dono, const QString&) -> TfMdiChild* {
         auto* outra = new TfMdiChild(dono, QStringLiteral("Quilar.exe > Manutenção Operações"));
