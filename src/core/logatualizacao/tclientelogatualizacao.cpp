@@ -1,6 +1,7 @@
 #include "logatualizacao/tclientelogatualizacao.h"
 
 #include "sql/equilarerror.h"
+#include "system/tloginsuporte.h"
 #include "system/tsistema.h"
 
 #include <QEventLoop>
@@ -14,8 +15,6 @@
 #include <QUrl>
 
 namespace {
-
-const QString UsuarioSuporte = QStringLiteral("TARVO");
 
 QString Prefixo() { return QStringLiteral("Log de versões: "); }
 
@@ -125,7 +124,7 @@ QList<TVersaoAplicativo> TClienteLogAtualizacao::Listar(const QString& programa,
 QList<TVersaoAplicativo> VersoesVisiveis(const QList<TVersaoAplicativo>& versoes, const QString& usuario,
                                          const QString& codEmpresa)
 {
-    if (usuario == UsuarioSuporte) return versoes;
+    if (usuario == TLoginSuporte::UsuarioSuporte) return versoes;
     QList<TVersaoAplicativo> r;
     for (const TVersaoAplicativo& v : versoes)
         if (v.Empresa.isEmpty() || v.Empresa == codEmpresa) r.append(v);
