@@ -13,12 +13,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -127,7 +129,16 @@ private:
 class TNavegadorDescricao : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
-    QVariant loadResource(int, const QUrl&) override { return {}; }
+    QVariant loadResource(int tipo, const QUrl&) override
+    {
+        // A blank pixel instead of the broken-picture sign.
+        if (tipo == QTextDocument::ImageResource) {
+            QImage vazio(1, 1, QImage::Format_ARGB32);
+            vazio.fill(Qt::transparent);
+            return vazio;
+        }
+        return {};
+    }
 };
 
 int ReleaseDoPrograma()
@@ -183,8 +194,8 @@ TfrmLogAtuAplic::TfrmLogAtuAplic(QWidget* dono, const QString& programa, const Q
     dbgVersoes->horizontalHeader()->setSortIndicatorShown(true);
     dbgVersoes->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     dbgVersoes->horizontalHeader()->setStretchLastSection(true);
-    dbgVersoes->setColumnWidth(TModeloVersoes::ColVersao, 70);
-    dbgVersoes->setColumnWidth(TModeloVersoes::ColData, 90);
+    dbgVersoes->horizontalHeader()->setSectionResizeMode(TModeloVersoes::ColVersao, QHeaderView::ResizeToContents);
+    dbgVersoes->horizontalHeader()->setSectionResizeMode(TModeloVersoes::ColData, QHeaderView::ResizeToContents);
     // A title click always sorts ascending by that column.
     connect(dbgVersoes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
         dbgVersoes->sortByColumn(coluna, Qt::AscendingOrder);

@@ -9,6 +9,7 @@
 #include "componentes/tksedit.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -54,26 +55,36 @@ TfrmParametrosFormulario::TfrmParametrosFormulario(QWidget* dono, const QString&
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(41);
+    Panel1->setMinimumHeight(41);
     layout->addWidget(Panel1);
+
+    // The bar keeps the order and the least widths of the original layout, and grows with the font.
+    auto* barra = new QHBoxLayout(Panel1);
+    barra->setContentsMargins(8, 4, 8, 4);
+    barra->setSpacing(4);
 
     btnGravar = new TKSButton(QStringLiteral("&Gravar"), QStringLiteral("GRAVAR"), Panel1);
     btnGravar->setObjectName(QStringLiteral("btnGravar"));
-    btnGravar->setGeometry(8, 8, 80, 27);
+    btnGravar->setMinimumSize(qMax(80, btnGravar->sizeHint().width()), 27);
     btnGravar->setFocusPolicy(Qt::ClickFocus);
     connect(btnGravar, &QPushButton::clicked, this, &TfrmParametrosFormulario::btnGravarClick);
+    barra->addWidget(btnGravar);
+    barra->addSpacing(12);
 
     cbTipoPesq = new QComboBox(Panel1);
     cbTipoPesq->setObjectName(QStringLiteral("cbTipoPesq"));
     cbTipoPesq->addItems({QStringLiteral("Nome / Descrição Parâmetro"), QStringLiteral("Nome Parâmetro"),
                           QStringLiteral("Descrição Parâmetro")});
     cbTipoPesq->setCurrentIndex(0);
-    cbTipoPesq->setGeometry(105, 11, 168, cbTipoPesq->sizeHint().height());
+    cbTipoPesq->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbTipoPesq->setMinimumContentsLength(14);
+    cbTipoPesq->setMinimumWidth(168);
     cbTipoPesq->setFocusPolicy(Qt::ClickFocus);
+    barra->addWidget(cbTipoPesq);
 
     edPesq = new TKSEdit(Panel1);
     edPesq->setObjectName(QStringLiteral("edPesq"));
-    edPesq->setGeometry(275, 11, 260, edPesq->sizeHint().height());
+    edPesq->setMinimumWidth(200);
     ForcarMaiusculas(edPesq);
     connect(edPesq, &TKSEdit::KeyPress, this, [this](QChar& ch) {
         if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) {
@@ -81,18 +92,22 @@ TfrmParametrosFormulario::TfrmParametrosFormulario(QWidget* dono, const QString&
             btPesquisar->click();
         }
     });
+    barra->addWidget(edPesq, 1);
 
     btPesquisar = new TKSButton(QStringLiteral("Pesquisar"), QStringLiteral("PESQUISAR"), Panel1);
     btPesquisar->setObjectName(QStringLiteral("btPesquisar"));
-    btPesquisar->setGeometry(541, 8, 80, 27);
+    btPesquisar->setMinimumSize(qMax(80, btPesquisar->sizeHint().width()), 27);
     btPesquisar->setFocusPolicy(Qt::ClickFocus);
     connect(btPesquisar, &QPushButton::clicked, this, &TfrmParametrosFormulario::btPesquisarClick);
+    barra->addWidget(btPesquisar);
+    barra->addSpacing(12);
 
     KSButton1 = new TKSButton(QStringLiteral("Fechar"), QStringLiteral("FECHAR"), Panel1);
     KSButton1->setObjectName(QStringLiteral("KSButton1"));
-    KSButton1->setGeometry(648, 8, 80, 27);
+    KSButton1->setMinimumSize(qMax(80, KSButton1->sizeHint().width()), 27);
     KSButton1->setFocusPolicy(Qt::ClickFocus);
     connect(KSButton1, &QPushButton::clicked, this, &QWidget::close);
+    barra->addWidget(KSButton1);
 
     setTabOrder(edPesq, scParametros);
     CriarItens();

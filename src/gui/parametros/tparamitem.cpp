@@ -38,6 +38,11 @@ TParamItem::TParamItem(TParametro* parametro, QWidget* parent) : QFrame(parent),
     lbDescricao->setGeometry(10, 30, 470, 50);
     lbDescricao->setWordWrap(true);
     lbDescricao->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The box is sized for a small font; the whole text stays reachable when it does not fit.
+    QFont fd = lbDescricao->font();
+    fd.setPointSize(8);
+    lbDescricao->setFont(fd);
+    lbDescricao->setToolTip(parametro->Descricao);
 
     QFont fv = font();
     fv.setPointSize(16);

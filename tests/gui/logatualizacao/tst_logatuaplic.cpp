@@ -50,7 +50,9 @@ class TstLogAtuAplic : public QObject {
                 {m_release - 1, "01/02/2024", QString::fromUtf8("<p>Correção do campo D'ÁGUA</p>"), ""},
                 {m_release + 2, "20/05/2024", QString::fromUtf8("<p>Só 100% TORIMA</p>"), "TORIMA"},
                 {m_release, "15/03/2024",
-                 QString::fromUtf8("<h1>Estável</h1><img src='") + img + "'><img src='file:///etc/hostname'>",
+                 QString::fromUtf8("<h1>Estável</h1><ul><li>A baixa parcial registra o volume.</li>"
+                                   "<li>O log de versões filtra pela descrição.</li></ul><img src='")
+                     + img + "'><img src='file:///etc/hostname'>",
                  "ARVELA"}});
     }
     // Opens the viewer from a window's support menu; passos run while it is shown.

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
@@ -102,6 +103,12 @@ private Q_SLOTS:
             QCOMPARE(nomes.first(), QString("ALTERAR_DATA_BAIXA"));
             QCOMPARE(nomes.last(), QString("VERIFICA_LIBERACAO_ITEM_TALAO"));
             QVERIFY(f.scParametros->widget()->isAncestorOf(f.Itens().first()));
+            // Scrollable, starting at the top.
+            QScrollBar* barra = f.scParametros->verticalScrollBar();
+            ProcessarEventos();
+            QVERIFY(barra->isVisible());
+            QVERIFY(barra->maximum() >= 52 * TParamItem::Altura - f.scParametros->viewport()->height());
+            QCOMPARE(barra->value(), 0);
 
             struct Caso { const char* nome; QStringList opcoes; int indice; const char* texto; const char* valor; };
             const Caso casos[] = {
