@@ -9,7 +9,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick openbox
   libkreport3-plugin-barcode libkf5coreaddons-dev libkf5widgetsaddons-dev libxlsxwriter-dev
-  poppler-utils zbar-tools
+  poppler-utils zbar-tools unzip fonts-dejavu-core
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

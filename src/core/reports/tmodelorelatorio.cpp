@@ -5,6 +5,8 @@
 bool TModeloRelatorio::TemItem(const QByteArray& modelo, const QString& nome)
 {
     QXmlStreamReader xml(modelo);
+    // KReport writes "style:" attributes without declaring that prefix.
+    xml.setNamespaceProcessing(false);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         for (const QXmlStreamAttribute& a : xml.attributes())
