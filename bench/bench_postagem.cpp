@@ -6,6 +6,7 @@
 //
 // DIR keeps the database (bench.fdb) between runs; --reusar skips building it when it exists.
 #include "sql/tsqlquery.h"
+#include "sql/textosql.h"
 #include "station/testacao.h"
 #include "tvisaogravada.h"
 #include "sql/equilarerror.h"
@@ -69,7 +70,7 @@ void criarFichas(TConexao& con, int n)
     TTransacao t(con);
     auto exec = [&](const QString& sql, const QVariantList& v) {
         q.SetSQL(sql);
-        const QStringList nomes = TSQLQuery::NomesParametros(sql);
+        const QStringList nomes = textosql::NomesParametros(sql);
         for (int i = 0; i < nomes.size(); ++i) q.SetParam(nomes[i], v.value(i));
         q.ExecSQL();
     };

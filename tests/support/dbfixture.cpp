@@ -1,6 +1,7 @@
 #include "dbfixture.h"
 
 #include "sql/tsqlquery.h"
+#include "sql/textosql.h"
 #include "sql/equilarerror.h"
 #include "system/tsistema.h"
 
@@ -82,7 +83,7 @@ TSistema& TBancoTeste::Sistema()
 
 static void bind(TSQLQuery& q, const QVariantList& params)
 {
-    const QStringList nomes = TSQLQuery::NomesParametros(q.TextoExecutavel());
+    const QStringList nomes = textosql::NomesParametros(q.TextoExecutavel());
     QStringList unicos;
     for (const QString& n : nomes)
         if (!unicos.contains(n, Qt::CaseInsensitive)) unicos.append(n);

@@ -1,5 +1,6 @@
 #include "sql/tsqlquery.h"
 
+#include "sql/textosql.h"
 #include "sql/valorcampo.h"
 #include "sql/equilarerror.h"
 #include "sql/tconexao.h"
@@ -48,7 +49,7 @@ void TSQLQuery::ReescreverSQL(const QString& texto)
 
 void TSQLQuery::AtualizarParametros()
 {
-    const QStringList nomes = NomesParametros(TextoExecutavel());
+    const QStringList nomes = textosql::NomesParametros(TextoExecutavel());
     QVector<TParam> novos;
     for (const QString& n : nomes) {
         bool achou = false;
@@ -69,45 +70,6 @@ TParam& TSQLQuery::ParamByName(const QString& nome)
         if (p.Name.compare(nome, Qt::CaseInsensitive) == 0) return p;
     m_params.append(TParam{nome, {}});
     return m_params.last();
-}
-
-int TSQLQuery::FimTrechoInerte(const QString& t, int i)
-{
-    const int n = t.size();
-    const QChar c = t[i];
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-        ++i;
-        while (i < n && t[i] != c) ++i;
-        return i;
-    }
-    if (c == QLatin1Char('-') && i + 1 < n && t[i + 1] == QLatin1Char('-')) {
-        while (i < n && t[i] != QLatin1Char('\n')) ++i;
-        return i;
-    }
-    if (c == QLatin1Char('/') && i + 1 < n && t[i + 1] == QLatin1Char('*')) {
-        i += 2;
-        while (i + 1 < n && !(t[i] == QLatin1Char('*') && t[i + 1] == QLatin1Char('/'))) ++i;
-        return i + 1;
-    }
-    return -1;
-}
-
-QStringList TSQLQuery::NomesParametros(const QString& t)
-{
-    QStringList r;
-    const int n = t.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar c = t[i];
-        if (const int fim = TSQLQuery::FimTrechoInerte(t, i); fim >= 0) {
-            i = fim;
-        } else if (c == QLatin1Char(':') && i + 1 < n && (t[i + 1].isLetter() || t[i + 1] == QLatin1Char('_'))) {
-            int j = i + 1;
-            while (j < n && (t[j].isLetterOrNumber() || t[j] == QLatin1Char('_'))) ++j;
-            r.append(t.mid(i + 1, j - i - 1));
-            i = j - 1;
-        }
-    }
-    return r;
 }
 
 void TSQLQuery::InvalidarPreparo()
@@ -142,7 +104,7 @@ QSqlQuery& TSQLQuery::Preparar()
 
 void TSQLQuery::Vincular(QSqlQuery& q)
 {
-    for (const QString& nome : NomesParametros(m_textoPreparado)) {
+    for (const QString& nome : textosql::NomesParametros(m_textoPreparado)) {
         const TParam& p = ParamByName(nome);
         q.bindValue(QLatin1Char(':') + nome, p.Value);
     }

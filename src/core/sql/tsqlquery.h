@@ -77,11 +77,6 @@ public:
     bool IsNull(const QString& nome) const { return Campo(nome).isNull(); }
     const QVector<QVector<QVariant>>& Linhas() const { return m_linhas; }
 
-    // Parameter names of a text (":NOME"), skipping quoted strings and comments, in order.
-    static QStringList NomesParametros(const QString& texto);
-    // At a quoted text or a comment starting at i: the index of its last character; otherwise -1.
-    static int FimTrechoInerte(const QString& texto, int i);
-
 protected:
     void InvalidarPreparo();
     void AtualizarParametros();
