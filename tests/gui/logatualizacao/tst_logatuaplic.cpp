@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <functional>
 
@@ -142,6 +143,9 @@ private Q_SLOTS:
         TMensagensTeste msg;
         Abrir([&](TfrmLogAtuAplic& f) {
             QCOMPARE(f.windowTitle(), QString("Atualização do Aplicativo - Log de Versões"));
+            QCOMPARE(f.CaminhoTela, QString("/Log Alteracoes"));
+            QToolButton* suporte = f.findChild<QToolButton*>("cpbLogSis");
+            QVERIFY(!suporte || !suporte->isVisible());
             QCOMPARE(Versoes(f), esperado);
             QCOMPARE(f.dbgVersoes->model()->headerData(0, Qt::Horizontal).toString(), QString("Versão"));
             QCOMPARE(f.dbgVersoes->model()->index(1, 1).data().toString(), QString("01/02/2024"));

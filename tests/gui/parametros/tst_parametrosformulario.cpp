@@ -294,6 +294,18 @@ private Q_SLOTS:
         QCOMPARE(m_banco->Contar("PARAM"), 52);
     }
 
+    void erroAoLerParaAMontagem()
+    {
+        m_banco->Exec("drop table PARAM");
+        TMensagensTeste msg;
+        TfrmParametrosFormulario f(nullptr, "FRMQUILAR");
+        // One box from the parameter store, then no further reads.
+        QCOMPARE(msg.m.itens.size(), 1);
+        QCOMPARE(msg.m.itens[0].titulo, QString("Erro"));
+        QVERIFY(msg.m.itens[0].texto.startsWith("Erro ao abrir a tabela PARAM"));
+        QVERIFY(f.Itens().isEmpty());
+    }
+
     void duploCliqueCopiaONome()
     {
         TfrmParametrosFormulario f(nullptr, "FRMQUILAR");
