@@ -17,4 +17,7 @@ if [[ ! -f "$DEMO/Parametros.ini" ]]; then
   sed -i "s#@DEMO_DB@#$DEMO/bdados/demo.fdb#" "$DEMO/Parametros.ini"
 fi
 "$BUILD/db/quilar-db" codigos "$DEMO/bdados/demo.fdb" || true
-exec "$BUILD/src/app/quilar" --ini "$DEMO/Parametros.ini" "$@"
+# A station file given on the command line (--ini FILE) replaces the demo's.
+INI=(--ini "$DEMO/Parametros.ini")
+for a in "$@"; do [[ "$a" == --ini || "$a" == --ini=* ]] && INI=(); done
+exec "$BUILD/src/app/quilar" "${INI[@]}" "$@"

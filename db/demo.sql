@@ -18,6 +18,12 @@ INSERT INTO FILIAL (COD_FI, NOME_FI, EMISNOTA_FORMA_AGRUP_ITENS_FI) VALUES (2, '
 
 INSERT INTO USUARIOS (NOME_US, NOME_COMPLETO_US, EMAIL_US) VALUES ('DEMO', 'Usuário de Demonstração', '');
 INSERT INTO USUARIOS (NOME_US, NOME_COMPLETO_US, EMAIL_US) VALUES ('TARVO', 'Suporte', 'suporte@example.com');
+-- Access data: authorised branches and one menu group with its option per user.
+INSERT INTO FILIAL_USUARIOS (USUARIO_FU, FILIAL_FU) VALUES ('DEMO', 1);
+INSERT INTO FILIAL_USUARIOS (USUARIO_FU, FILIAL_FU) VALUES ('TARVO', 1);
+INSERT INTO FILIAL_USUARIOS (USUARIO_FU, FILIAL_FU) VALUES ('TARVO', 2);
+INSERT INTO GRUPOS_MENU_USUARIO (USUARIO_GM, CODGRUPO_GM, DESC_GM) VALUES ('DEMO', 1, 'Produção');
+INSERT INTO OPCOES_MENU_USUARIO (USUARIO_OP, GRUPO_MENU_OP, OPCAO_OP) VALUES ('DEMO', 1, 'Apontamento da Produção');
 
 -- ---------------------------------------------------------------------------------------------
 -- Sectors

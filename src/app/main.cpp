@@ -35,13 +35,13 @@ int main(int argc, char** argv)
     const bool demonstracao = linha.Definida(demo);
     if (!demonstracao) TfrmPrinc::DefinirCriadorTelaPrincipal(&TfrmQuilar::Criar);
     TfrmSelecionarBanco::Instalar();
+    TfrmLoginSuporte::Instalar();
     int codigoSaida = 1;
     std::unique_ptr<TfrmPrinc> frame = demonstracao ? CriarFrameDemonstracao() : CriarFramePrincipal(&codigoSaida);
     if (!frame) {
         DefinirMensagens(nullptr);
         return codigoSaida;
     }
-    if (!demonstracao) TfrmLoginSuporte::InstalarNoFrame(frame.get());
     frame->show();
     if (demonstracao) ArrumarDemonstracao(frame.get());
     InstalarEncerramentoPorSinal(frame.get(), [f = frame.get()] { f->close(); });

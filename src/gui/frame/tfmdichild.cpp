@@ -32,6 +32,14 @@
 
 static const QString UsuarioSuporte = QStringLiteral("TARVO");
 
+static TfMdiChild::TAcaoLoginSuporte& AcaoLoginSuporte()
+{
+    static TfMdiChild::TAcaoLoginSuporte acao;
+    return acao;
+}
+
+void TfMdiChild::DefinirLoginSuporte(TAcaoLoginSuporte acao) { AcaoLoginSuporte() = std::move(acao); }
+
 TfMdiChild::TfMdiChild(QWidget* owner, const QString& caminhoTela)
     : QWidget(nullptr), CaminhoTela(caminhoTela), m_owner(owner)
 {
@@ -64,6 +72,13 @@ TfMdiChild::TfMdiChild(QWidget* owner, const QString& caminhoTela)
     Criar1->setObjectName(QStringLiteral("Criar1"));
     Consultar1 = ticket->addAction(QStringLiteral("Consultar"), this, &TfMdiChild::Consultar1Click);
     Consultar1->setObjectName(QStringLiteral("Consultar1"));
+    pmMenu->addSeparator()->setObjectName(QStringLiteral("sepLoginSuporte"));
+    mmLoginSuporte = pmMenu->addAction(QStringLiteral("Login de suporte"), this, [this] {
+        if (AcaoLoginSuporte()) AcaoLoginSuporte()(this);
+    });
+    mmLoginSuporte->setObjectName(QStringLiteral("mmLoginSuporte"));
+    mmEncerrarSuporte = pmMenu->addAction(QStringLiteral("Encerrar suporte"), this, [] { Sistema().SairSuporte(); });
+    mmEncerrarSuporte->setObjectName(QStringLiteral("mmEncerrarSuporte"));
 }
 
 TfMdiChild::~TfMdiChild()
@@ -419,6 +434,10 @@ void TfMdiChild::AtualizarMenuSuporte(const QString& usuario)
     mmParametro->setVisible(suporte);
     mmCriarRedmine->setVisible(suporte);
     mmTicket->setVisible(suporte);
+    mmLoginSuporte->setVisible(!suporte && AcaoLoginSuporte());
+    mmEncerrarSuporte->setVisible(suporte && TSistema::Existe());
+    if (QAction* sep = pmMenu->findChild<QAction*>(QStringLiteral("sepLoginSuporte")))
+        sep->setVisible(mmLoginSuporte->isVisible() || mmEncerrarSuporte->isVisible());
 }
 
 void TfMdiChild::cpbLogSisClick()

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QMdiArea;
@@ -57,6 +58,12 @@ public:
     QAction* mmTicket = nullptr;
     QAction* Criar1 = nullptr;
     QAction* Consultar1 = nullptr;
+    // After the entries above: how a station becomes the support user and stops being it.
+    QAction* mmLoginSuporte = nullptr;
+    QAction* mmEncerrarSuporte = nullptr;
+    // The login dialog, registered by the module that builds it; without one the entry stays hidden.
+    using TAcaoLoginSuporte = std::function<void(QWidget* dono)>;
+    static void DefinirLoginSuporte(TAcaoLoginSuporte acao);
     void cpbLogSisClick();
     void AtualizarMenuSuporte(const QString& usuario);
     void Log1Click();

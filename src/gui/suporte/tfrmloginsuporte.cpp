@@ -1,18 +1,17 @@
 #include "suporte/tfrmloginsuporte.h"
 
 #include "componentes/guiutil.h"
+#include "frame/tfmdichild.h"
 #include "sql/equilarerror.h"
 #include "system/imensagens.h"
 #include "system/tloginsuporte.h"
 #include "system/tsistema.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,6 +21,7 @@ TfrmLoginSuporte::TfrmLoginSuporte(QWidget* pai) : QDialog(pai), m_espera(new QT
     IniciarRecursosGui();
     setObjectName(QStringLiteral("frmLoginSuporte"));
     setWindowTitle(QStringLiteral("Login de suporte"));
+    setMinimumWidth(340);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     edUsuario = new QLineEdit(this);
@@ -74,9 +74,13 @@ void TfrmLoginSuporte::Entrar()
     const QString senha = edSenha->text();
     edSenha->clear();
     TResultadoLogin r;
+    // The hash is slow on purpose.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         r = Sistema().EntrarSuporte(edUsuario->text(), senha);
+        QApplication::restoreOverrideCursor();
     } catch (const EQuilarError& e) {
+        QApplication::restoreOverrideCursor();
         Mensagens().Mostrar(QStringLiteral("Erro"),
                             QStringLiteral("Não foi possível registrar o login de suporte.\n") + e.Mensagem(),
                             TIconeMensagem::Erro);
@@ -109,19 +113,7 @@ bool TfrmLoginSuporte::Executar(QWidget* pai)
     return dlg.exec() == QDialog::Accepted;
 }
 
-void TfrmLoginSuporte::InstalarNoFrame(QMainWindow* frame)
+void TfrmLoginSuporte::Instalar()
 {
-    QMenu* menu = frame->menuBar()->addMenu(QStringLiteral("&Suporte"));
-    menu->setObjectName(QStringLiteral("mmSuporte"));
-    QAction* entrar = menu->addAction(QStringLiteral("Login de suporte"));
-    entrar->setObjectName(QStringLiteral("mmLoginSuporte"));
-    QAction* sair = menu->addAction(QStringLiteral("Encerrar suporte"));
-    sair->setObjectName(QStringLiteral("mmEncerrarSuporte"));
-    QObject::connect(entrar, &QAction::triggered, frame, [frame] { Executar(frame); });
-    QObject::connect(sair, &QAction::triggered, frame, [] { Sistema().SairSuporte(); });
-    QObject::connect(menu, &QMenu::aboutToShow, frame, [entrar, sair] {
-        const bool suporte = Sistema().Usuario == TLoginSuporte::UsuarioSuporte;
-        entrar->setEnabled(!suporte);
-        sair->setEnabled(suporte);
-    });
+    TfMdiChild::DefinirLoginSuporte([](QWidget* dono) { Executar(dono); });
 }

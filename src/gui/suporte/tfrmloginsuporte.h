@@ -6,7 +6,6 @@
 
 class QLabel;
 class QLineEdit;
-class QMainWindow;
 class QPushButton;
 class QTimer;
 
@@ -25,8 +24,8 @@ public:
 
     // Opens the dialog; without a hash configured only says so. True when support mode began.
     static bool Executar(QWidget* pai);
-    // Adds the "Suporte" menu ("Login de suporte", "Encerrar suporte") to the main frame.
-    static void InstalarNoFrame(QMainWindow* frame);
+    // Makes this dialog the "Login de suporte" entry of every window's support menu.
+    static void Instalar();
 
 private:
     void AtualizarEspera();

@@ -452,7 +452,12 @@ private Q_SLOTS:
         QFETCH(bool, suporte);
         TfMdiChild janela(nullptr, "teste");
         janela.AtualizarMenuSuporte(usuario);
-        QCOMPARE(janela.pmMenu->actions().size(), 5);
+        // The five entries first, in order; the support login's own entries follow a separator.
+        QCOMPARE(janela.pmMenu->actions().mid(0, 5),
+                 QList<QAction*>({janela.Log1, janela.mmParametro, janela.mmCriarRedmine, janela.GerenciadordeRelatrios1,
+                                  janela.mmTicket}));
+        QVERIFY(janela.pmMenu->actions().value(5)->isSeparator());
+        QCOMPARE(janela.pmMenu->actions().mid(6), QList<QAction*>({janela.mmLoginSuporte, janela.mmEncerrarSuporte}));
         QVERIFY(janela.Log1->isVisible());
         QVERIFY(janela.GerenciadordeRelatrios1->isVisible());
         QCOMPARE(janela.mmParametro->isVisible(), suporte);

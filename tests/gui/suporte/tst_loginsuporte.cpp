@@ -1,6 +1,7 @@
-// The "Login de suporte" dialog and the frame's "Suporte" menu: no hash, no login; a refusal
-// holds the Entrar button for the delay; the right password makes the station the support user,
-// records the login, and every child window's menu then shows the support entries.
+// The "Login de suporte" dialog, opened from a window's support menu: no hash, no login; a
+// refusal holds the Entrar button for the delay; the right password makes the station the support
+// user, records the login, and every window's menu then shows the support entries until
+// "Encerrar suporte".
 #include "dbfixture.h"
 #include "guiteste.h"
 #include "frame/tfmdichild.h"
@@ -11,9 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -25,19 +24,25 @@ class TstLoginSuporte : public QObject {
 
     std::unique_ptr<TBancoTeste> m_banco;
 
-    // Runs Executar while `passos` drives the dialog once it is up.
-    bool Executar(const std::function<void(TfrmLoginSuporte*)>& passos, bool* mostrou = nullptr)
+    // A timer that hands the login dialog to `passos` as soon as it is up.
+    std::unique_ptr<QTimer> Conduzir(const std::function<void(TfrmLoginSuporte*)>& passos, bool* mostrou = nullptr)
     {
-        QTimer vigia;
-        vigia.setInterval(20);
-        connect(&vigia, &QTimer::timeout, [&] {
+        auto vigia = std::make_unique<QTimer>();
+        vigia->setInterval(20);
+        QTimer* v = vigia.get();
+        connect(v, &QTimer::timeout, [v, passos, mostrou] {
             if (auto* d = qobject_cast<TfrmLoginSuporte*>(QApplication::activeModalWidget())) {
-                vigia.stop();
+                v->stop();
                 if (mostrou) *mostrou = true;
                 passos(d);
             }
         });
-        vigia.start();
+        vigia->start();
+        return vigia;
+    }
+    bool Executar(const std::function<void(TfrmLoginSuporte*)>& passos, bool* mostrou = nullptr)
+    {
+        const auto vigia = Conduzir(passos, mostrou);
         return TfrmLoginSuporte::Executar(nullptr);
     }
     int Logins() { return m_banco->Contar("LOGIN", "USUARIO_LN = 'TARVO'"); }
@@ -50,6 +55,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        TfMdiChild::DefinirLoginSuporte({});
         m_banco.reset();
         ProcessarEventos();
     }
@@ -128,29 +134,33 @@ private Q_SLOTS:
             return fixas ? n : -1;
         };
         QCOMPARE(entradasDeSuporte(), 0);
-        QVERIFY(Executar([](TfrmLoginSuporte* d) {
-            QTest::keyClicks(d->edSenha, "certa");
-            QTest::mouseClick(d->btnEntrar, Qt::LeftButton);
-        }));
+        janela.cpbLogSisClick();
+        QVERIFY(!janela.mmLoginSuporte->isVisible()); // no dialog registered
+        janela.pmMenu->close();
+        // The dialog opens from the window's own menu.
+        TfrmLoginSuporte::Instalar();
+        janela.cpbLogSisClick();
+        QVERIFY(janela.mmLoginSuporte->isVisible());
+        QVERIFY(!janela.mmEncerrarSuporte->isVisible());
+        janela.pmMenu->close();
+        {
+            const auto vigia = Conduzir([](TfrmLoginSuporte* d) {
+                QTest::keyClicks(d->edSenha, "certa");
+                QTest::mouseClick(d->btnEntrar, Qt::LeftButton);
+            });
+            janela.mmLoginSuporte->trigger();
+        }
+        QCOMPARE(Sistema().Usuario, QString("TARVO"));
+        QCOMPARE(Logins(), 1);
         QCOMPARE(entradasDeSuporte(), 3);
 
-        // The frame's menu ends support mode.
-        QMainWindow frame;
-        TfrmLoginSuporte::InstalarNoFrame(&frame);
-        auto* menu = frame.menuBar()->findChild<QMenu*>("mmSuporte");
-        QVERIFY(menu);
-        auto* entrar = menu->findChild<QAction*>("mmLoginSuporte");
-        auto* sair = menu->findChild<QAction*>("mmEncerrarSuporte");
-        QVERIFY(entrar && sair);
-        QCOMPARE(entrar->text(), QString("Login de suporte"));
-        Q_EMIT menu->aboutToShow();
-        QVERIFY(!entrar->isEnabled());
-        QVERIFY(sair->isEnabled());
-        sair->trigger();
+        // "Encerrar suporte" ends support mode.
+        janela.cpbLogSisClick();
+        QVERIFY(!janela.mmLoginSuporte->isVisible());
+        QVERIFY(janela.mmEncerrarSuporte->isVisible());
+        janela.pmMenu->close();
+        janela.mmEncerrarSuporte->trigger();
         QCOMPARE(Sistema().Usuario, QString());
-        Q_EMIT menu->aboutToShow();
-        QVERIFY(entrar->isEnabled());
-        QVERIFY(!sair->isEnabled());
         QCOMPARE(entradasDeSuporte(), 0);
     }
 };
