@@ -19,7 +19,6 @@ TdmIbAcesso::TdmIbAcesso(TSistema& sistema)
                                     QStringLiteral("  FROM RDB$RELATION_FIELDS"),
                                     QStringLiteral("WHERE RDB$SYSTEM_FLAG=0"),
                                     QStringLiteral("AND RDB$RELATION_NAME=:TAB")});
-    // The statement's closing ";" is a script terminator, which the server does not take.
     sqlCampoExiste.SetSQL(QStringList{QStringLiteral("SELECT"),
                                       QStringLiteral("  RDB$RELATION_NAME AS TABELA,"),
                                       QStringLiteral("  RDB$FIELD_NAME AS CAMPO"),
@@ -27,7 +26,7 @@ TdmIbAcesso::TdmIbAcesso(TSistema& sistema)
                                       QStringLiteral("  RDB$RELATION_FIELDS"),
                                       QStringLiteral("WHERE"),
                                       QStringLiteral("  UPPER(RDB$RELATION_NAME) = UPPER(:TABELA)"),
-                                      QStringLiteral("  AND UPPER(RDB$FIELD_NAME) = UPPER(:CAMPO)")});
+                                      QStringLiteral("  AND UPPER(RDB$FIELD_NAME) = UPPER(:CAMPO);")});
     cdsGruposMenu.SetConexao(connLogin.get());
     cdsGruposMenu.SetSQL(QStringList{QStringLiteral("select * "), QStringLiteral("from GRUPOS_MENU_USUARIO"),
                                      QStringLiteral("where USUARIO_GM=:USU")});
