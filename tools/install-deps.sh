@@ -7,6 +7,8 @@ PACKAGES=(
   libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   zlib1g-dev libasound2-dev libkreport3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # ticket tests: a private Redmine on loopback, test certificates for the mail service
+  redmine redmine-sqlite thin openssl
   xvfb xauth imagemagick openbox
   libkreport3-plugin-barcode libkf5coreaddons-dev libkf5widgetsaddons-dev libxlsxwriter-dev
   poppler-utils zbar-tools unzip fonts-dejavu-core

@@ -92,13 +92,18 @@ QString TSistema::ExpandirCaminhoMono(const QString& caminho)
     return DiretorioExecutavel() + QStringLiteral("/bdados/") + caminho.mid(5);
 }
 
-QString TSistema::SenhaPorChave(const QString& chave)
+QString TSistema::ArquivoSenhas()
 {
-    // The passwords are deployment settings kept outside the program: QUILAR_SENHAS names an INI file
-    // (default: senhas.ini beside the station file) with section [Senhas] and keys CHAVE1..CHAVE4 and OUTRA.
     QString arq = qEnvironmentVariable("QUILAR_SENHAS");
     if (arq.isEmpty()) arq = QFileInfo(ArquivoIni()).absolutePath() + QStringLiteral("/senhas.ini");
-    const TIniFile senhas(arq);
+    return arq;
+}
+
+QString TSistema::SenhaPorChave(const QString& chave)
+{
+    // The passwords are deployment settings kept outside the program: section [Senhas] of the
+    // secrets file with keys CHAVE1..CHAVE4 and OUTRA.
+    const TIniFile senhas(ArquivoSenhas());
     QString chaveIni;
     if (chave == QLatin1String("1")) chaveIni = QStringLiteral("CHAVE1");
     else if (chave == QLatin1String("2") || chave == QLatin1String("3") || chave == QLatin1String("4"))

@@ -140,6 +140,8 @@ public:
 
     // Database passwords chosen by CHAVE; settings with the deployment's defaults (see senhas.ini).
     static QString SenhaPorChave(const QString& chave);
+    // The deployment's secrets file: QUILAR_SENHAS, or senhas.ini beside the station file.
+    static QString ArquivoSenhas();
 
 private:
     void LerConfiguracao();
