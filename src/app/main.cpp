@@ -45,6 +45,8 @@ int main(int argc, char** argv)
     frame->show();
     if (demonstracao) ArrumarDemonstracao(frame.get());
     InstalarEncerramentoPorSinal(frame.get(), [f = frame.get()] { f->close(); });
+    // A signal while the screen's start-up boxes were open: they closed, now the frame does.
+    if (EncerramentoSolicitado()) QTimer::singleShot(0, frame.get(), &QWidget::close);
     const int r = app.exec();
     frame.reset();
     // The connections must go before Qt SQL's own globals do at process exit.

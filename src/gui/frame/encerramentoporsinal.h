@@ -6,6 +6,10 @@
 
 class QObject;
 
-// Calls `aoReceber` on the GUI thread when SIGTERM or SIGINT arrives. Install once, after the
-// first database attachment.
+// Calls `aoReceber` on the GUI thread when SIGTERM or SIGINT arrives, while `contexto` lives.
+// Each call replaces the previous action and installs the handlers again, so call it after the
+// first attachment (a failed one too) and again whenever what "ending" means changes.
 void InstalarEncerramentoPorSinal(QObject* contexto, std::function<void()> aoReceber);
+
+// A signal arrived (whatever the action did with it).
+bool EncerramentoSolicitado();

@@ -1,8 +1,10 @@
 #include "frame/iniciar.h"
 
-#include "componentes/guiutil.h"
+#include "frame/encerramentoporsinal.h"
 #include "sql/equilarerror.h"
 #include "system/imensagens.h"
+#include "system/tsistema.h"
+#include "system/tverificacaobanco.h"
 #include "frame/tfmdichild.h"
 #include "frame/tfrmprinc.h"
 #include "logatualizacao/tfrmlogatuaplic.h"
@@ -10,6 +12,7 @@
 #include "componentes/tksbutton.h"
 #include "componentes/tksedit.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +21,23 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <cstdio>
+
+namespace {
+// Whoever runs the station as a service reads its journal: the reason goes there too, on one line.
+void RegistrarFalhaInicio(const QString& mensagem)
+{
+    std::fprintf(stderr, "quilar: %s\n", qPrintable(mensagem.simplified()));
+    std::fflush(stderr);
+}
+
+// A signal during start-up closes the box that is open; no further box opens (TMensagensQt), and
+// the start-up ends as if OK had been pressed.
+void FecharCaixaAberta()
+{
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+}
+} // namespace
 
 // The windows of the support menu, each registered by its own module.
 static void RegistrarJanelasSuporte()
@@ -29,19 +49,36 @@ static void RegistrarJanelasSuporte()
 std::unique_ptr<TfrmPrinc> CriarFramePrincipal(int* codigoSaida)
 {
     RegistrarJanelasSuporte();
+    std::unique_ptr<TfrmPrinc> frame;
+    QString titulo, mensagem;
+    int codigo = 1;
     try {
-        return std::make_unique<TfrmPrinc>(TfrmPrinc::TInicio::ComSistema);
+        frame = std::make_unique<TfrmPrinc>(TfrmPrinc::TInicio::ComSistema);
+        // Before any window shows: a database that cannot be used ends the start-up here, with one
+        // box, never with an empty frame.
+        TVerificacaoBanco::Verificar(Sistema());
     } catch (const EDescobertaCancelada&) {
+        frame.reset();
+        TSistema::Liberar();
         if (codigoSaida) *codigoSaida = 0;
         return nullptr;
     } catch (const EDescobertaError& e) {
-        Mensagens().Mostrar(QStringLiteral("Falha ao conectar."), e.Mensagem(), TIconeMensagem::Erro);
-        if (codigoSaida) *codigoSaida = 0;
-        return nullptr;
+        titulo = QStringLiteral("Falha ao conectar.");
+        mensagem = e.Mensagem();
+        codigo = 0;
     } catch (const EQuilarError& e) {
-        ExibirExcecao(e.Mensagem());
+        titulo = QStringLiteral("Erro");
+        mensagem = e.Mensagem();
     }
-    if (codigoSaida) *codigoSaida = 1;
+    // The engine takes SIGTERM over at its first attachment, failed or not: ours go in after it.
+    InstalarEncerramentoPorSinal(qApp, FecharCaixaAberta);
+    if (mensagem.isEmpty()) return frame;
+
+    frame.reset();
+    TSistema::Liberar();
+    RegistrarFalhaInicio(mensagem);
+    Mensagens().Mostrar(titulo, mensagem, TIconeMensagem::Erro);
+    if (codigoSaida) *codigoSaida = codigo;
     return nullptr;
 }
 

@@ -5,11 +5,11 @@
 
 class TfrmPrinc;
 
-// Builds the frame with its system object. When the station file cannot be used, shows the
-// error in the standard error box and returns null.
-// Null when the system object cannot be built; codigoSaida then holds the process's exit code
-// (0 when the database could not be located through the discovery server or its choice was
-// cancelled, 1 otherwise).
+// Builds the frame with its system object and checks the main database, without showing the frame.
+// When the station file or the database cannot be used: one error box naming the file or database
+// and the cause (also one line on stderr), everything built is freed and the result is null, with
+// codigoSaida holding the process's exit code (0 when the database could not be located through
+// the discovery server or its choice was cancelled, 1 otherwise). SIGTERM / SIGINT close the box.
 std::unique_ptr<TfrmPrinc> CriarFramePrincipal(int* codigoSaida = nullptr);
 
 // A frame with a sample child window and a second one minimised into its placeholder.

@@ -1,5 +1,7 @@
 #include "frame/tmensagensqt.h"
 
+#include "frame/encerramentoporsinal.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -35,6 +37,8 @@ static QMessageBox::Icon IconeQt(TIconeMensagem icone)
 
 void TMensagensQt::Mostrar(const QString& titulo, const QString& texto, TIconeMensagem icone)
 {
+    // The program is ending on a signal: nobody is there to press OK.
+    if (EncerramentoSolicitado()) return;
     QMessageBox box(IconeQt(icone), titulo.isEmpty() ? TituloPadrao(icone) : titulo, AjustarQuebras(texto),
                     QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
@@ -42,6 +46,7 @@ void TMensagensQt::Mostrar(const QString& titulo, const QString& texto, TIconeMe
 
 bool TMensagensQt::Perguntar(const QString& titulo, const QString& texto, bool padraoNao)
 {
+    if (EncerramentoSolicitado()) return false;
     QMessageBox box(QMessageBox::Question, titulo.isEmpty() ? TituloPadrao(TIconeMensagem::Pergunta) : titulo,
                     AjustarQuebras(texto), QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     box.setButtonText(QMessageBox::Yes, QStringLiteral("&Sim"));

@@ -125,8 +125,12 @@ TfMdiChild* TfrmQuilar::Criar(QWidget* dono, const QString& caminhoTela)
     try {
         return new TfrmQuilar(dono, caminhoTela);
     } catch (const EQuilarError& e) {
+        // Without its only screen the program has nothing to show: no empty frame behind the box,
+        // and the program ends once the box is closed.
+        if (dono) dono->window()->hide();
         ExibirExcecao(e.Mensagem());
     }
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
     return nullptr;
 }
 
