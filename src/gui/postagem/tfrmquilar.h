@@ -160,4 +160,5 @@ private:
     QImage m_fotoPadrao;
     int m_escolhaPainel = -1;
     bool m_escolhendoSetor = false;
+    ulong m_solturaEnter = 0; // time of the last Enter release: a press at that same time repeats it
 };

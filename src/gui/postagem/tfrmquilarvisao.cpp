@@ -243,6 +243,19 @@ void TfrmQuilar::ExibirPaginaFichaCorte()
 
 bool TfrmQuilar::PreVisualizarTecla(QWidget* ativo, QKeyEvent* e)
 {
+    // A held Enter repeats: each repeat would move on a field, and the third, in the empty sub-sheet
+    // field, posted an empty ticket ("Prog./Ficha não encontrada." with nobody at the station; an
+    // Enter still held when the window takes the focus at start-up does it). Neither a reader nor
+    // an operator means a repeat: only the first press counts. X11 sends a repeat as a release and
+    // a press with the same time, which Qt does not always mark as a repeat.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (e->type() == QEvent::KeyRelease) {
+            m_solturaEnter = e->timestamp();
+        } else if (e->type() == QEvent::KeyPress
+                   && (e->isAutoRepeat() || (e->timestamp() != 0 && e->timestamp() == m_solturaEnter))) {
+            return true;
+        }
+    }
     if (e->type() == QEvent::KeyPress && e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F5
         && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
         FormKeyDown(e->key());
