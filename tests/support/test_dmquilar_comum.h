@@ -2,6 +2,7 @@
 // Base fixture of the production data module tests: a small factory and a module created on first
 // use (so that each test arranges settings and registers before the module reads them).
 #include "data/tdmquilar.h"
+#include "station/tconfigestacao.h"
 #include "test_station_comum.h"
 
 #include <memory>
@@ -34,8 +35,16 @@ protected:
 
     TdmQuilar& dm()
     {
-        if (!m_dm) m_dm = std::make_unique<TdmQuilar>(sis().Conexao.get());
+        if (!m_dm) m_dm = std::make_unique<TdmQuilar>(sis().Conexao.get(), ConfigLida());
         return *m_dm;
+    }
+
+    // The module's settings as the station hands them over, read from the database now.
+    TConfigQuilar ConfigLida()
+    {
+        TConfigEstacao c;
+        c.Ler(sis());
+        return c.ConfigDm();
     }
 
     // A reading of sheet 000001/0001 by employee 001.

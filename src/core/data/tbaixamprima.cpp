@@ -31,52 +31,6 @@ QVariant Txt(const QString& s) { return s.isNull() ? QVariant(QString(QLatin1Str
 
 } // namespace
 
-TConfigBaixaMPrima TConfigBaixaMPrima::Carregar()
-{
-    TSistema& sis = Sistema();
-    const QString g = QStringLiteral("QUILAR");
-    TConfigBaixaMPrima c;
-    c.BX_ESTOQUE_MPRIMA_TALAO = sis.GetParametro(g, QStringLiteral("BX_ESTOQUE_MPRIMA_TALAO")) == QLatin1String("S");
-    if (c.BX_ESTOQUE_MPRIMA_TALAO) {
-        c.FILIAL_BX_ESTOQUE_TALAO = sis.GetParametroInt(g, QStringLiteral("FILIAL_BX_ESTOQUE_TALAO"));
-        c.TIPOPED_BX_ESTOQUE_TALAO = sis.GetParametro(g, QStringLiteral("TIPOPED_BX_ESTOQUE_TALAO"));
-        c.SETOR_BX_ESTOQUE_TALAO = sis.GetParametro(g, QStringLiteral("SETOR_BX_ESTOQUE_TALAO"));
-    }
-    c.BX_ESTOQUE_MPRIMA_FICHA = sis.GetParametro(g, QStringLiteral("BX_ESTOQUE_MPRIMA_FICHA")) == QLatin1String("S");
-    if (c.BX_ESTOQUE_MPRIMA_FICHA) {
-        c.FILIAL_BX_ESTOQUE_FICHA = sis.GetParametroInt(g, QStringLiteral("FILIAL_BX_ESTOQUE_FICHA"));
-        c.TIPOPED_BX_ESTOQUE_FICHA = sis.GetParametro(g, QStringLiteral("TIPOPED_BX_ESTOQUE_FICHA"));
-        c.SETOR_BX_ESTOQUE_FICHA = sis.GetParametro(g, QStringLiteral("SETOR_BX_ESTOQUE_FICHA"));
-    }
-    return c;
-}
-
-void TConfigBaixaMPrima::AvisarConfiguracao() const
-{
-    const QString quebra = QStringLiteral("\n\n");
-    IMensagens& m = Mensagens();
-    if (BX_ESTOQUE_MPRIMA_TALAO) {
-        if (FILIAL_BX_ESTOQUE_TALAO == 0)
-            m.Mostrar(QStringLiteral("Erro"),
-                      QStringLiteral("Filial de Baixa de Estoque de M.Prima por Talão não configurada.") + quebra + kSuporte,
-                      TIconeMensagem::Erro);
-        if (SETOR_BX_ESTOQUE_TALAO.isEmpty())
-            m.Mostrar(QStringLiteral("Alerta"),
-                      QStringLiteral("Setor de Baixa de Estoque de M.Prima por Talão não configurada.") + quebra + kSuporte,
-                      TIconeMensagem::Aviso);
-    }
-    if (BX_ESTOQUE_MPRIMA_FICHA) {
-        if (FILIAL_BX_ESTOQUE_FICHA == 0)
-            m.Mostrar(QStringLiteral("Erro"),
-                      QStringLiteral("Filial de Baixa de Estoque de M.Prima por Ficha não configurada.") + quebra + kSuporte,
-                      TIconeMensagem::Erro);
-        if (SETOR_BX_ESTOQUE_FICHA.isEmpty())
-            m.Mostrar(QStringLiteral("Alerta"),
-                      QStringLiteral("Setor de Baixa de Estoque de M.Prima por Ficha não configurada.") + quebra + kSuporte,
-                      TIconeMensagem::Aviso);
-    }
-}
-
 TBaixaMPrima::TBaixaMPrima(TConexao* conexao, const TConfigBaixaMPrima& config) : m_conexao(conexao), m_cfg(config) {}
 
 TBaixaMPrima::~TBaixaMPrima() = default;

@@ -20,12 +20,6 @@ struct TConfigBaixaMPrima {
     int FILIAL_BX_ESTOQUE_FICHA = 0;
     QString TIPOPED_BX_ESTOQUE_FICHA;   // comma-separated order types; empty: all
     QString SETOR_BX_ESTOQUE_FICHA;     // the one sector of the sheet issue
-
-    // Reads the settings through Sistema().GetParametro; the branch, types and sector of an issue
-    // only when its flag is on.
-    static TConfigBaixaMPrima Carregar();
-    // The start-up boxes for an issue switched on without its branch or sector (through Mensagens()).
-    void AvisarConfiguracao() const;
 };
 
 class TBaixaMPrima {

@@ -23,10 +23,10 @@ bool ModoEntradaSaida(const QString& empresa, bool baixaSetorEntrada)
     return empresa == QLatin1String("POLENTO") || baixaSetorEntrada;
 }
 
-TdmQuilar::TdmQuilar(TConexao* conexao) : m_validacao(std::make_unique<TValidacaoAtualizacao>(*this))
+TdmQuilar::TdmQuilar(TConexao* conexao, const TConfigQuilar& config)
+    : m_config(config), m_validacao(std::make_unique<TValidacaoAtualizacao>(*this))
 {
     AtribuirConexao(conexao);
-    CarregarParametros();
     AtualizarCadastros();
 }
 
@@ -35,7 +35,7 @@ TdmQuilar::~TdmQuilar() = default;
 void TdmQuilar::AtribuirConexao(TConexao* conexao)
 {
     m_conexao = conexao;
-    for (TSQLQuery* q : {&m_sqlSetores, &m_sqlFuncionarios, &m_sqlCrachas, &m_sqlAssinatura, &m_sqlParam,
+    for (TSQLQuery* q : {&m_sqlSetores, &m_sqlFuncionarios, &m_sqlCrachas, &m_sqlAssinatura,
                          &m_sqlNomeEmpresa, &m_sqlDataHora, &m_sqlNomeSetor, &m_sqlCxColetiva, &m_sqlSubProd,
                          &m_sqlFichaOpSetor, &m_sqlGravarFichaCorte, &m_sqlOpSetorPendente, &m_sqlOperacoesSetor, &m_sqlInserirOperacao, &m_sqlOpPlanejadas, &m_sqlTotalPares,
                          &m_sqlSubFichaExiste, &m_sqlLiberarItem,
@@ -48,37 +48,8 @@ void TdmQuilar::AtribuirConexao(TConexao* conexao)
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Settings and caches
+// Caches
 // ---------------------------------------------------------------------------------------------------
-
-QString TdmQuilar::LerParametro(const QString& grupo, const QString& param)
-{
-    m_sqlParam.SetSQL(QStringLiteral(R"(select VALOR_PA from PARAM where GRUPO_PA = :GRUPO and PARAM_PA = :PARAM)"));
-    m_sqlParam.SetParam(QStringLiteral("GRUPO"), grupo);
-    m_sqlParam.SetParam(QStringLiteral("PARAM"), param);
-    m_sqlParam.Open();
-    const QString v = m_sqlParam.AsString(QStringLiteral("VALOR_PA"));
-    m_sqlParam.Close();
-    return v;
-}
-
-void TdmQuilar::CarregarParametros()
-{
-    const QString q = QStringLiteral("QUILAR");
-    auto flag = [&](const char* nome) { return LerParametro(q, QLatin1String(nome)) == QLatin1String("S"); };
-    m_config.BloquearAtuProgEncerrada = flag("BLOQUEAR_ATU_PROG_ENCERRADA");
-    m_config.ValidaBxReqMpCodSetorAtu = LerParametro(q, QStringLiteral("VALIDA_BX_REQ_MP_COD_SETOR_ATU"));
-    m_config.ValidaBxReqMpCodSetorMp = LerParametro(q, QStringLiteral("VALIDA_BX_REQ_MP_COD_SETOR_MP"));
-    m_config.BaixaPorSubFicha = flag("BAIXA_POR_SUBFICHA");
-    m_config.BaixaParcial = flag("BAIXA_PARCIAL");
-    m_config.BaixaSetorEntrada = flag("BAIXA_SETOR_ENTRADA");
-    bool ok = false;
-    const int filial =
-        LerParametro(QStringLiteral("PRODUCAO_ESTOQUE"), QStringLiteral("FILIAL_ESTOQUE")).trimmed().toInt(&ok);
-    m_config.FilialEstoque = ok ? filial : 0;
-    m_config.VerificaLiberacaoItemTalao = flag("VERIFICA_LIBERACAO_ITEM_TALAO");
-    m_config.SetorBxFichaCorte = LerParametro(q, QStringLiteral("SETOR_BX_FICHA_CORTE"));
-}
 
 // Count and sum of record versions (the creating transaction of each row's current version) of
 // the three register tables: any committed insert, update or delete changes it, whoever made it.

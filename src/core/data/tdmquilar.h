@@ -60,7 +60,7 @@ struct TDadosValidacaoSetor {
     QString Operacao;
 };
 
-// Settings of the module, read once at creation.
+// Settings of the module, handed in at creation (TConfigEstacao reads them).
 struct TConfigQuilar {
     bool BloquearAtuProgEncerrada = false;      // QUILAR/BLOQUEAR_ATU_PROG_ENCERRADA
     QString ValidaBxReqMpCodSetorAtu;           // QUILAR/VALIDA_BX_REQ_MP_COD_SETOR_ATU
@@ -79,15 +79,14 @@ bool ModoEntradaSaida(const QString& empresa, bool baixaSetorEntrada);
 
 class TdmQuilar {
 public:
-    // Reads the settings and loads the caches. The connection must outlive the module.
-    explicit TdmQuilar(TConexao* conexao);
+    // Loads the caches. The connection must outlive the module.
+    TdmQuilar(TConexao* conexao, const TConfigQuilar& config);
     ~TdmQuilar();
     TdmQuilar(const TdmQuilar&) = delete;
     TdmQuilar& operator=(const TdmQuilar&) = delete;
 
     void AtribuirConexao(TConexao* conexao);
     TConexao* Conexao() const { return m_conexao; }
-    void CarregarParametros();
     // Reloads the sector, badge and employee caches when sectors or employees changed since the
     // last load (changes made at other stations count at the next reading).
     void AtualizarCadastros();
@@ -169,7 +168,6 @@ private:
     // The validation's checks read the caches and the operation-sheet set directly.
     friend class TValidacaoAtualizacao;
 
-    QString LerParametro(const QString& grupo, const QString& param);
     void CarregarCaches();
     QString AssinaturaCadastros();
     int LinhaSetor(const QString& codigo) const;
@@ -195,7 +193,7 @@ private:
     TSQLQuery m_sqlAssinatura;
 
     // statements, kept so their prepared handles are reused
-    TSQLQuery m_sqlParam, m_sqlNomeEmpresa, m_sqlDataHora, m_sqlNomeSetor;
+    TSQLQuery m_sqlNomeEmpresa, m_sqlDataHora, m_sqlNomeSetor;
     TSQLQuery m_sqlCxColetiva, m_sqlSubProd, m_sqlFichaOpSetor;
     TSQLQuery m_sqlGravarFichaCorte, m_sqlOpSetorPendente;
     TSQLQuery m_sqlOperacoesSetor, m_sqlInserirOperacao, m_sqlOpPlanejadas, m_sqlTotalPares, m_sqlSubFichaExiste;

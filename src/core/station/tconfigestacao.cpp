@@ -1,6 +1,8 @@
 #include "station/tconfigestacao.h"
 
+#include "data/tbaixamprima.h"
 #include "data/tdmquilar.h"
+#include "station/paineis/tambientepaineis.h"
 #include "system/tsistema.h"
 
 namespace {
@@ -117,6 +119,57 @@ void TConfigEstacao::Ler(TSistema& sis)
     REGISTRA_VOLUME_BX_PARCIAL = flag(QStringLiteral("REGISTRA_VOLUME_BX_PARCIAL"));
     QTDE_DIAS_PROG_PEND = num(QStringLiteral("QTDE_DIAS_PROG_PEND"));
     if (QTDE_DIAS_PROG_PEND == 0) QTDE_DIAS_PROG_PEND = 5;
+
+    BLOQUEAR_ATU_PROG_ENCERRADA = flag(QStringLiteral("BLOQUEAR_ATU_PROG_ENCERRADA"));
+    VALIDA_BX_REQ_MP_COD_SETOR_ATU = txt(QStringLiteral("VALIDA_BX_REQ_MP_COD_SETOR_ATU"));
+    VALIDA_BX_REQ_MP_COD_SETOR_MP = txt(QStringLiteral("VALIDA_BX_REQ_MP_COD_SETOR_MP"));
+    BAIXA_POR_SUBFICHA = flag(QStringLiteral("BAIXA_POR_SUBFICHA"));
+}
+
+TConfigQuilar TConfigEstacao::ConfigDm() const
+{
+    TConfigQuilar c;
+    c.BloquearAtuProgEncerrada = BLOQUEAR_ATU_PROG_ENCERRADA;
+    c.ValidaBxReqMpCodSetorAtu = VALIDA_BX_REQ_MP_COD_SETOR_ATU;
+    c.ValidaBxReqMpCodSetorMp = VALIDA_BX_REQ_MP_COD_SETOR_MP;
+    c.BaixaPorSubFicha = BAIXA_POR_SUBFICHA;
+    c.BaixaParcial = BAIXA_PARCIAL;
+    c.BaixaSetorEntrada = BAIXA_SETOR_ENTRADA;
+    c.FilialEstoque = FILIAL_ESTOQUE;
+    c.VerificaLiberacaoItemTalao = VERIFICA_LIBERACAO_ITEM_TALAO;
+    c.SetorBxFichaCorte = SETOR_BX_FICHA_CORTE;
+    return c;
+}
+
+TConfigPaineis TConfigEstacao::ConfigPaineis() const
+{
+    TConfigPaineis c;
+    c.ModoBipagem = MODO_BIPAGEM;
+    c.QtdeDiasAnterior = QTDE_DIAS_ANTERIOR;
+    c.QtdeDiasProgPend = QTDE_DIAS_PROG_PEND;
+    c.ExibirPagDetFichaCorte = EXIBIR_PAG_DET_FICHA_CORTE;
+    c.CampoQtdeCasaDecimal = CAMPO_QTDE_CASA_DECIMAL;
+    c.BaixaSetorEntrada = BAIXA_SETOR_ENTRADA;
+    c.CodEmpresa = CodEmpresa;
+    c.ExibirAtuCodCxUnit = EXIBIR_ATU_CODCXUNIT;
+    c.EsteiraQtde = ESTEIRA_QTDE;
+    c.EsteiraTempo = ESTEIRA_TEMPO;
+    c.Esteira1TempoSetor = ESTEIRA1_TEMPO_SETOR;
+    return c;
+}
+
+TConfigBaixaMPrima TConfigEstacao::ConfigBaixaMPrima() const
+{
+    TConfigBaixaMPrima c;
+    c.BX_ESTOQUE_MPRIMA_TALAO = BX_ESTOQUE_MPRIMA_TALAO;
+    c.FILIAL_BX_ESTOQUE_TALAO = FILIAL_BX_ESTOQUE_TALAO;
+    c.TIPOPED_BX_ESTOQUE_TALAO = TIPOPED_BX_ESTOQUE_TALAO;
+    c.SETOR_BX_ESTOQUE_TALAO = SETOR_BX_ESTOQUE_TALAO;
+    c.BX_ESTOQUE_MPRIMA_FICHA = BX_ESTOQUE_MPRIMA_FICHA;
+    c.FILIAL_BX_ESTOQUE_FICHA = FILIAL_BX_ESTOQUE_FICHA;
+    c.TIPOPED_BX_ESTOQUE_FICHA = TIPOPED_BX_ESTOQUE_FICHA;
+    c.SETOR_BX_ESTOQUE_FICHA = SETOR_BX_ESTOQUE_FICHA;
+    return c;
 }
 
 QStringList TConfigEstacao::MarcasEmpresa() const

@@ -1,11 +1,15 @@
 #pragma once
 // Settings of the posting station, read once when the screen is created, in the order of the
 // settings table (the start-up warnings appear where their settings are read). Members carry the
-// settings' own names.
+// settings' own names. The only reader of these settings: the data module, the panels and the
+// raw-material issue get their slices from here.
 #include <QString>
 #include <QStringList>
 
 class TSistema;
+struct TConfigBaixaMPrima;
+struct TConfigPaineis;
+struct TConfigQuilar;
 
 struct TConfigEstacao {
     // bar-code layout (1-based start, length)
@@ -64,6 +68,10 @@ struct TConfigEstacao {
     bool FICHA_SETOR_OPERACAO_TEMPO = false; // group GERAR_FICHA_PRODUCAO
     bool REGISTRA_VOLUME_BX_PARCIAL = false;
     int QTDE_DIAS_PROG_PEND = 5;
+    // the validation's own
+    bool BLOQUEAR_ATU_PROG_ENCERRADA = false;
+    QString VALIDA_BX_REQ_MP_COD_SETOR_ATU, VALIDA_BX_REQ_MP_COD_SETOR_MP;
+    bool BAIXA_POR_SUBFICHA = false;
 
     // Company code of the station file (CodEmpresa), kept for the customer variants.
     QString CodEmpresa;
@@ -85,4 +93,9 @@ struct TConfigEstacao {
     }
     // Brand list of raw-material entries (COD_MARCA_EMPRESA split at commas; empty when unset).
     QStringList MarcasEmpresa() const;
+
+    // The slices handed to the data module, the panels and the raw-material issue.
+    TConfigQuilar ConfigDm() const;
+    TConfigPaineis ConfigPaineis() const;
+    TConfigBaixaMPrima ConfigBaixaMPrima() const;
 };

@@ -65,8 +65,6 @@ void TEstacao::Criar()
     m_d->sqlFoto.SetConexao(sis.ConexaoCatalogo.get());
     m_d->sqlFoto.SetSQL(QString::fromUtf8(kSqlFoto));
 
-    m_d->dm = std::make_unique<TdmQuilar>(con);
-
     SetorAtual.clear();
     FuncionarioAtual.clear();
     TipoOperacaoSetor.clear();
@@ -79,31 +77,9 @@ void TEstacao::Criar()
 
     m_d->cfg.Ler(sis);
     MarcasEmpresa = m_d->cfg.MarcasEmpresa();
-
-    TConfigBaixaMPrima cb;
-    cb.BX_ESTOQUE_MPRIMA_TALAO = m_d->cfg.BX_ESTOQUE_MPRIMA_TALAO;
-    cb.FILIAL_BX_ESTOQUE_TALAO = m_d->cfg.FILIAL_BX_ESTOQUE_TALAO;
-    cb.TIPOPED_BX_ESTOQUE_TALAO = m_d->cfg.TIPOPED_BX_ESTOQUE_TALAO;
-    cb.SETOR_BX_ESTOQUE_TALAO = m_d->cfg.SETOR_BX_ESTOQUE_TALAO;
-    cb.BX_ESTOQUE_MPRIMA_FICHA = m_d->cfg.BX_ESTOQUE_MPRIMA_FICHA;
-    cb.FILIAL_BX_ESTOQUE_FICHA = m_d->cfg.FILIAL_BX_ESTOQUE_FICHA;
-    cb.TIPOPED_BX_ESTOQUE_FICHA = m_d->cfg.TIPOPED_BX_ESTOQUE_FICHA;
-    cb.SETOR_BX_ESTOQUE_FICHA = m_d->cfg.SETOR_BX_ESTOQUE_FICHA;
-    m_d->baixaMPrima = std::make_unique<TBaixaMPrima>(con, cb);
-
-    TConfigPaineis cp;
-    cp.ModoBipagem = m_d->cfg.MODO_BIPAGEM;
-    cp.QtdeDiasAnterior = m_d->cfg.QTDE_DIAS_ANTERIOR;
-    cp.QtdeDiasProgPend = m_d->cfg.QTDE_DIAS_PROG_PEND;
-    cp.ExibirPagDetFichaCorte = m_d->cfg.EXIBIR_PAG_DET_FICHA_CORTE;
-    cp.CampoQtdeCasaDecimal = m_d->cfg.CAMPO_QTDE_CASA_DECIMAL;
-    cp.BaixaSetorEntrada = m_d->cfg.BAIXA_SETOR_ENTRADA;
-    cp.CodEmpresa = m_d->cfg.CodEmpresa;
-    cp.ExibirAtuCodCxUnit = m_d->cfg.EXIBIR_ATU_CODCXUNIT;
-    cp.EsteiraQtde = m_d->cfg.ESTEIRA_QTDE;
-    cp.EsteiraTempo = m_d->cfg.ESTEIRA_TEMPO;
-    cp.Esteira1TempoSetor = m_d->cfg.ESTEIRA1_TEMPO_SETOR;
-    m_d->paineis = std::make_unique<TPaineis>(cp, con);
+    m_d->dm = std::make_unique<TdmQuilar>(con, m_d->cfg.ConfigDm());
+    m_d->baixaMPrima = std::make_unique<TBaixaMPrima>(con, m_d->cfg.ConfigBaixaMPrima());
+    m_d->paineis = std::make_unique<TPaineis>(m_d->cfg.ConfigPaineis(), con);
 
     // The lists of the screen, then the panels.
     m_d->operacoes = {{QStringLiteral("I"), QStringLiteral("INTERNO")}, {QStringLiteral("E"), QStringLiteral("EXTERNO")}};

@@ -2,6 +2,7 @@
 #include "dbtest.h"
 
 #include "data/tbaixamprima.h"
+#include "station/tconfigestacao.h"
 #include "sql/equilarerror.h"
 #include "sql/tconexao.h"
 #include "system/tsistema.h"
@@ -109,8 +110,9 @@ TEST_F(BaixaTest, CarregaOsParametrosDoGrupoQuilar)
     Param("SETOR_BX_ESTOQUE_TALAO", ",08,");
     Param("BX_ESTOQUE_MPRIMA_FICHA", "s"); // only "S" switches on
     Param("FILIAL_BX_ESTOQUE_FICHA", "6");
-    sis();
-    const TConfigBaixaMPrima c = TConfigBaixaMPrima::Carregar();
+    TConfigEstacao estacao;
+    estacao.Ler(sis());
+    const TConfigBaixaMPrima c = estacao.ConfigBaixaMPrima();
     EXPECT_TRUE(c.BX_ESTOQUE_MPRIMA_TALAO);
     EXPECT_EQ(c.FILIAL_BX_ESTOQUE_TALAO, 5);
     EXPECT_EQ(c.TIPOPED_BX_ESTOQUE_TALAO, QStringLiteral(",01,"));
@@ -122,30 +124,36 @@ TEST_F(BaixaTest, CarregaOsParametrosDoGrupoQuilar)
 TEST_F(BaixaTest, AvisosDeConfiguracaoIncompleta)
 {
     const QString suporte = QStringLiteral("\n\nEntre em contato com o suporte para configurar o parâmetro");
-    TConfigBaixaMPrima c;
-    c.AvisarConfiguracao();
-    EXPECT_TRUE(mensagens.itens.isEmpty()); // both off
+    // The start-up boxes of the issue, among the others the station's settings may raise.
+    auto avisos = [&] {
+        mensagens.itens.clear();
+        TConfigEstacao c;
+        c.Ler(sis());
+        QVector<TMensagensGravadas::Item> r;
+        for (const TMensagensGravadas::Item& m : mensagens.itens)
+            if (m.texto.contains(QStringLiteral("M.Prima"))) r.append(m);
+        return r;
+    };
+    EXPECT_TRUE(avisos().isEmpty()); // both off
 
-    c.BX_ESTOQUE_MPRIMA_TALAO = true;
-    c.BX_ESTOQUE_MPRIMA_FICHA = true;
-    c.AvisarConfiguracao();
-    ASSERT_EQ(mensagens.itens.size(), 4);
-    EXPECT_EQ(mensagens.itens[0].texto, QStringLiteral("Filial de Baixa de Estoque de M.Prima por Talão não configurada.") + suporte);
-    EXPECT_EQ(mensagens.itens[0].icone, TIconeMensagem::Erro);
-    EXPECT_EQ(mensagens.itens[1].texto, QStringLiteral("Setor de Baixa de Estoque de M.Prima por Talão não configurada.") + suporte);
-    EXPECT_EQ(mensagens.itens[1].icone, TIconeMensagem::Aviso);
-    EXPECT_EQ(mensagens.itens[1].titulo, QStringLiteral("Alerta"));
-    EXPECT_EQ(mensagens.itens[2].texto, QStringLiteral("Filial de Baixa de Estoque de M.Prima por Ficha não configurada.") + suporte);
-    EXPECT_EQ(mensagens.itens[2].titulo, QStringLiteral("Erro"));
-    EXPECT_EQ(mensagens.itens[3].texto, QStringLiteral("Setor de Baixa de Estoque de M.Prima por Ficha não configurada.") + suporte);
+    Param("BX_ESTOQUE_MPRIMA_TALAO", "S");
+    Param("BX_ESTOQUE_MPRIMA_FICHA", "S");
+    auto r = avisos();
+    ASSERT_EQ(r.size(), 4);
+    EXPECT_EQ(r[0].texto, QStringLiteral("Filial de Baixa de Estoque de M.Prima por Talão não configurada.") + suporte);
+    EXPECT_EQ(r[0].icone, TIconeMensagem::Erro);
+    EXPECT_EQ(r[1].texto, QStringLiteral("Setor de Baixa de Estoque de M.Prima por Talão não configurada.") + suporte);
+    EXPECT_EQ(r[1].icone, TIconeMensagem::Aviso);
+    EXPECT_EQ(r[1].titulo, QStringLiteral("Alerta"));
+    EXPECT_EQ(r[2].texto, QStringLiteral("Filial de Baixa de Estoque de M.Prima por Ficha não configurada.") + suporte);
+    EXPECT_EQ(r[2].titulo, QStringLiteral("Erro"));
+    EXPECT_EQ(r[3].texto, QStringLiteral("Setor de Baixa de Estoque de M.Prima por Ficha não configurada.") + suporte);
 
-    mensagens.itens.clear();
-    c.FILIAL_BX_ESTOQUE_TALAO = 1;
-    c.SETOR_BX_ESTOQUE_TALAO = QStringLiteral(",08,");
-    c.FILIAL_BX_ESTOQUE_FICHA = 1;
-    c.SETOR_BX_ESTOQUE_FICHA = QStringLiteral("08");
-    c.AvisarConfiguracao();
-    EXPECT_TRUE(mensagens.itens.isEmpty());
+    Param("FILIAL_BX_ESTOQUE_TALAO", "1");
+    Param("SETOR_BX_ESTOQUE_TALAO", ",08,");
+    Param("FILIAL_BX_ESTOQUE_FICHA", "1");
+    Param("SETOR_BX_ESTOQUE_FICHA", "08");
+    EXPECT_TRUE(avisos().isEmpty());
 }
 
 // ------------------------------------------------------------------ box issue

@@ -168,7 +168,7 @@ TEST_F(DmQuilarTest, SetoresDeBaixaDeFichaDeCorte)
     for (const auto& c : casos) {
         banco->Exec(U("delete from PARAM"));
         f->Param(U("QUILAR"), U("SETOR_BX_FICHA_CORTE"), U(c.valor));
-        TdmQuilar m(sis().Conexao.get());
+        TdmQuilar m(sis().Conexao.get(), ConfigLida());
         EXPECT_EQ(m.SetorBaixaFichaCorte(U(c.setor)), c.esperado) << c.valor << " / " << c.setor;
     }
 }

@@ -11,28 +11,6 @@ void TConfigPaineis::Normalizar()
     if (QtdeDiasProgPend == 0) QtdeDiasProgPend = 5;
 }
 
-TConfigPaineis TConfigPaineis::Ler()
-{
-    TSistema& s = Sistema();
-    const QString q = QStringLiteral("QUILAR");
-    auto flag = [&](const char* nome) { return s.GetParametro(q, QLatin1String(nome)) == QLatin1String("S"); };
-    auto ini = [&](const char* nome) { return s.LerIni(q, QLatin1String(nome)); };
-    TConfigPaineis c;
-    c.EsteiraQtde = s.GetParametroInt(q, QStringLiteral("ESTEIRA_QTDE"));
-    c.EsteiraTempo = s.GetParametroInt(q, QStringLiteral("ESTEIRA_TEMPO"));
-    c.Esteira1TempoSetor = s.GetParametro(q, QStringLiteral("ESTEIRA1_TEMPO_SETOR"));
-    c.BaixaSetorEntrada = flag("BAIXA_SETOR_ENTRADA");
-    c.ExibirAtuCodCxUnit = flag("EXIBIR_ATU_CODCXUNIT");
-    c.ModoBipagem = ini("MODO_BIPAGEM") == QLatin1String("S");
-    c.ExibirPagDetFichaCorte = ini("EXIBIR_PAG_DET_FICHA_CORTE") == QLatin1String("S");
-    c.QtdeDiasAnterior = s.GetParametroInt(q, QStringLiteral("QTDE_DIAS_ANTERIOR"));
-    c.CampoQtdeCasaDecimal = flag("CAMPO_QTDE_CASA_DECIMAL");
-    c.QtdeDiasProgPend = s.GetParametroInt(q, QStringLiteral("QTDE_DIAS_PROG_PEND"));
-    c.CodEmpresa = s.CodEmpresa;
-    c.Normalizar();
-    return c;
-}
-
 QDateTime TAmbientePaineis::Agora() const
 {
     return AgoraServidor ? AgoraServidor() : Sistema().DataHoraServidor();

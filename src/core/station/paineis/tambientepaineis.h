@@ -48,8 +48,6 @@ struct TConfigPaineis {
 
     // Applies the clamps of the settings table (idempotent).
     void Normalizar();
-    // Reads every setting above from PARAM / Parametros.ini through Sistema(), normalised.
-    static TConfigPaineis Ler();
 };
 
 // Services the panels take from their surroundings; each has a working default.
