@@ -136,6 +136,7 @@ ActiveRecord::Base.transaction do
   atendimento = projeto(124, 'Atendimento ao Cliente', 'atendimento', [t40])
   central = projeto(83, 'Central de Suporte', 'central-suporte', [t15, t8, t9])
   membro(atendimento, integracao, cliente)
+  membro(atendimento, bruno, tecnico) # support staff answer the customers' tickets
   membro(central, ana, tecnico)
   membro(central, bruno, tecnico)
   membro(central, carla, tecnico)

@@ -7,10 +7,6 @@
 #include "tickets/tconfigtickets.h"
 
 #include <gtest/gtest.h>
-#include <ostream>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class RedmineTest : public ::testing::Test {
 protected:

@@ -139,8 +139,9 @@ bool TPesqRedmine::AdicionarArquivo(int idRedmine, const QString& caminho)
     const int i = Linha(idRedmine);
     if (i < 0) return false;
     const QString nome = NomeArquivoAnexo(caminho);
+    // The server keeps the picked file's own name, so both sides are compared cleaned.
     for (const TAnexoTicket& a : m_tickets[i].LISTA_ANEXOS)
-        if (a.NOME_ARQ == nome) {
+        if (NomeArquivoAnexo(a.NOME_ARQ) == nome) {
             Alerta(QStringLiteral("Já existe um Anexo com esse Nome de Arquivo."));
             return false;
         }

@@ -9,6 +9,7 @@
 #include "frame/tfrmprinc.h"
 #include "logatualizacao/tfrmlogatuaplic.h"
 #include "parametros/tfrmparametrosformulario.h"
+#include "tickets/registrotickets.h"
 #include "componentes/tksbutton.h"
 #include "componentes/tksedit.h"
 
@@ -44,6 +45,7 @@ static void RegistrarJanelasSuporte()
 {
     TfrmParametrosFormulario::Registrar();
     TfrmLogAtuAplic::Registrar();
+    RegistrarJanelasTickets();
 }
 
 std::unique_ptr<TfrmPrinc> CriarFramePrincipal(int* codigoSaida)
