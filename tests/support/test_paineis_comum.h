@@ -3,6 +3,7 @@
 #include "dbtest.h"
 #include "producao_fixture.h"
 
+#include "data/tdmquilar.h"
 #include "station/paineis/tpaineis.h"
 
 #include <QLocale>
@@ -20,14 +21,21 @@ protected:
     }
     void TearDown() override
     {
+        m_dm.reset();
         f.reset();
         DbTest::TearDown();
     }
 
-    // Panels whose server clock and station date are `agora`, numbers in Brazilian Portuguese.
+    // Panels whose server clock and station date are `agora`, numbers in Brazilian Portuguese, and
+    // employee names from the data module's list, as the station gives them.
     std::unique_ptr<TPaineis> Criar(const TConfigPaineis& cfg, const QDateTime& agora)
     {
         auto p = std::make_unique<TPaineis>(cfg, sis().Conexao.get());
+        p->Ambiente().NomeFuncionario = [this](const QString& codigo) {
+            if (!m_dm) m_dm = std::make_unique<TdmQuilar>(sis().Conexao.get(), TConfigQuilar{});
+            m_dm->AtualizarCadastros();
+            return m_dm->NomeFuncionario(codigo);
+        };
         p->Ambiente().AgoraServidor = [agora] { return agora; };
         p->Ambiente().HojeEstacao = [agora] { return agora.date(); };
         p->Ambiente().Locale = QLocale(QLocale::Portuguese, QLocale::Brazil);
@@ -52,4 +60,7 @@ protected:
     }
 
     std::unique_ptr<TProducaoFixture> f;
+
+private:
+    std::unique_ptr<TdmQuilar> m_dm;
 };

@@ -83,12 +83,8 @@ void TEstacao::Criar()
 
     // The lists of the screen, then the panels.
     m_d->operacoes = {{QStringLiteral("I"), QStringLiteral("INTERNO")}, {QStringLiteral("E"), QStringLiteral("EXTERNO")}};
-    CarregarFuncionarios();
-    m_d->paineis->Ambiente().NomeFuncionario = [this](const QString& codigo) {
-        for (const TFuncionarioLista& f : std::as_const(m_d->crachas))
-            if (f.COD_TA == codigo) return f.DESC_TA;
-        return QString();
-    };
+    // One employee list for names and badges: the data module's, kept up to date by the readings.
+    m_d->paineis->Ambiente().NomeFuncionario = [this](const QString& codigo) { return m_d->dm->NomeFuncionario(codigo); };
     FuncionariosDoSetor();
     m_d->paineis->AtualizarPainelSetores();
     m_d->paineis->CarregarPendentes();
@@ -265,13 +261,9 @@ void TEstacao::LerCracha()
 {
     const QString codigo = m_d->visao.CodigoBarras();
     m_d->visao.DefinirCodigoBarras(QString());
-    QString funcionario;
-    for (const TFuncionarioLista& f : std::as_const(m_d->crachas))
-        if (f.CRACHA_FU == codigo) {
-            funcionario = f.COD_TA;
-            break;
-        }
-    SelecionarFuncionario(funcionario);
+    // Only an active employee's badge identifies; a badge given out since the last reading counts.
+    Dm().AtualizarCadastros();
+    SelecionarFuncionario(Dm().FuncionarioPorCracha(codigo));
     if (empresa(m_d->cfg, "SERAFO") && codigo == QLatin1String("6781498306")) SelecionarSetor(QStringLiteral("IN"));
     else EscolherSetor();
 }

@@ -158,7 +158,6 @@ public:
     QVector<TFuncionarioLista> FuncionariosDoSetor();
     QVector<TFuncionarioLista> ListarTodosFuncionarios() override;
     const QVector<TFuncionarioLista>& ListaFuncionarios() const;
-    const QVector<TFuncionarioLista>& Crachas() const; // every employee, by name
     const QVector<TCodigoDescricao>& OperacoesSetor() const;
     const QVector<TCodigoDescricao>& TiposQuilar() const;
     const QVector<TCodigoDescricao>& Cores() const;
@@ -185,7 +184,6 @@ private:
     std::unique_ptr<Privado> m_d;
 
     void CarregarListas();
-    void CarregarFuncionarios();
     void Tons(const int (*tons)[2], int n);
     void AtualizarTimer1PorSetor();
     void ExibirItemFicha();

@@ -32,7 +32,6 @@ struct TEstacao::Privado {
     std::unique_ptr<TBaixaMPrima> baixaMPrima;
     std::unique_ptr<TNotificadorEtiqueta> notificador = std::make_unique<TNotificadorEtiqueta>();
 
-    QVector<TFuncionarioLista> crachas;           // CarregarFuncionarios: all employees
     QVector<TFuncionarioLista> listaFuncionarios; // employee picker list
     QVector<TCodigoDescricao> operacoes, tiposQuilar, cores;
 

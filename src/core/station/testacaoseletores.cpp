@@ -1,4 +1,4 @@
-// The pickers and the lists behind them: sectors of the employee, employees of the sector, badges,
+// The pickers and the lists behind them: sectors of the employee, employees of the sector,
 // operation kinds, update types and colours.
 #include "station/testacao_p.h"
 
@@ -6,7 +6,6 @@
 
 namespace {
 
-const char* const kSqlCrachas = R"(select CODIGO_FU COD_TA, NOME_FU DESC_TA, CRACHA_FU from FUNCIONARIO order by NOME_FU)";
 const char* const kSqlCores = R"(Select COD_TA, DESC_TA from TABELA where NUM_TA='23')";
 const char* const kSqlTiposQuilar = R"(Select COD_TA, DESC_TA from TABELA where NUM_TA='AP' ORDER BY DESC_TA)";
 
@@ -18,21 +17,9 @@ void TEstacao::Privado::PrepararSeletores(TConexao* con)
 }
 
 const QVector<TFuncionarioLista>& TEstacao::ListaFuncionarios() const { return m_d->listaFuncionarios; }
-const QVector<TFuncionarioLista>& TEstacao::Crachas() const { return m_d->crachas; }
 const QVector<TCodigoDescricao>& TEstacao::OperacoesSetor() const { return m_d->operacoes; }
 const QVector<TCodigoDescricao>& TEstacao::TiposQuilar() const { return m_d->tiposQuilar; }
 const QVector<TCodigoDescricao>& TEstacao::Cores() const { return m_d->cores; }
-
-void TEstacao::CarregarFuncionarios()
-{
-    m_d->sqlLista.SetSQL(QString::fromUtf8(kSqlCrachas));
-    m_d->sqlLista.Open();
-    m_d->crachas.clear();
-    for (m_d->sqlLista.First(); !m_d->sqlLista.Eof(); m_d->sqlLista.Next())
-        m_d->crachas.append({m_d->sqlLista.AsString(QStringLiteral("COD_TA")), m_d->sqlLista.AsString(QStringLiteral("DESC_TA")),
-                          m_d->sqlLista.AsString(QStringLiteral("CRACHA_FU"))});
-    m_d->sqlLista.Close();
-}
 
 void TEstacao::CarregarListas()
 {

@@ -58,7 +58,7 @@ struct TAmbientePaineis {
     std::function<QDateTime()> AgoraServidor;
     // The station's own date (default QDate::currentDate()).
     std::function<QDate()> HojeEstacao;
-    // Employee name by code; default: the employee list read once from FUNCIONARIO (see TPaineis).
+    // Employee name by code, from the owner's employee list; names stay empty without one.
     std::function<QString(const QString&)> NomeFuncionario;
     // Reads UTILIZAR_PARES_PEND_SETOR_PROD (default Sistema().GetParametro at every call).
     std::function<QString()> UtilizarParesPendSetorProd;

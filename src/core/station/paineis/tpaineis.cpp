@@ -3,12 +3,6 @@
 #include "sql/tsqlquery.h"
 #include "system/tsistema.h"
 
-namespace {
-
-const char* const kSqlFuncionarios = R"(select CODIGO_FU COD_TA, NOME_FU DESC_TA, CRACHA_FU from FUNCIONARIO order by NOME_FU)";
-
-} // namespace
-
 TPaineis::TPaineis(const TConfigPaineis& config, TConexao* conexao, QObject* parent) : QObject(parent)
 {
     m_amb.Config = config;
@@ -16,12 +10,9 @@ TPaineis::TPaineis(const TConfigPaineis& config, TConexao* conexao, QObject* par
     m_amb.Conexao = conexao;
     m_amb.AgoraServidor = [] { return Sistema().DataHoraServidor(); };
     m_amb.HojeEstacao = [] { return QDate::currentDate(); };
-    m_amb.NomeFuncionario = [this](const QString& codigo) { return NomeFuncionario(codigo); };
     m_amb.UtilizarParesPendSetorProd = [] {
         return Sistema().GetParametro(QStringLiteral("QUILAR"), QStringLiteral("UTILIZAR_PARES_PEND_SETOR_PROD"));
     };
-    m_sqlFuncionarios = std::make_unique<TSQLQuery>(conexao, QStringLiteral("cdsFuncionarios"));
-    m_sqlFuncionarios->SetSQL(QString::fromUtf8(kSqlFuncionarios));
 
     m_setores = std::make_unique<TPainelSetores>(m_amb);
     m_pendentes = std::make_unique<TPainelPendentes>(m_amb, *m_setores);
@@ -100,31 +91,4 @@ void TPaineis::AtualizarInformacoes(const QString& setor)
     CarregarPendentes();
     AtualizarEsteira();
     AtualizarDiaSetor(setor);
-}
-
-void TPaineis::RecarregarFuncionarios()
-{
-    TSQLQuery& q = *m_sqlFuncionarios;
-    q.Open();
-    QHash<QString, QString> nomes;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QString codigo = q.AsString(QStringLiteral("COD_TA")).trimmed();
-        if (!nomes.contains(codigo)) nomes.insert(codigo, q.AsString(QStringLiteral("DESC_TA")));
-    }
-    q.Close();
-    m_funcionarios = std::move(nomes);
-    m_funcionariosCarregados = true;
-}
-
-QString TPaineis::NomeFuncionario(const QString& codigo)
-{
-    if (!m_funcionariosCarregados) {
-        // Called while a grid paints: a failed read leaves the names empty and is tried again later.
-        try {
-            RecarregarFuncionarios();
-        } catch (const std::exception&) {
-            return {};
-        }
-    }
-    return m_funcionarios.value(codigo);
 }

@@ -64,16 +64,9 @@ public:
     // "Atualizar Informações": sector panel, pending, conveyor and day pages, in this order.
     void AtualizarInformacoes(const QString& setor);
 
-    // Employee names for NOME_FUNC: the list "select CODIGO_FU COD_TA, NOME_FU DESC_TA, CRACHA_FU from
-    // FUNCIONARIO order by NOME_FU", read on first use; reread on demand (the screen's badge list).
-    void RecarregarFuncionarios();
-    QString NomeFuncionario(const QString& codigo);
 
 private:
     TAmbientePaineis m_amb;
-    QHash<QString, QString> m_funcionarios;
-    bool m_funcionariosCarregados = false;
-    std::unique_ptr<TSQLQuery> m_sqlFuncionarios;
     std::unique_ptr<TPainelSetores> m_setores;
     std::unique_ptr<TPainelPendentes> m_pendentes;
     std::unique_ptr<TPainelSetoresAtualizados> m_atualizados;
