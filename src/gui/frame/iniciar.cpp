@@ -10,6 +10,7 @@
 #include "logatualizacao/tfrmlogatuaplic.h"
 #include "parametros/tfrmparametrosformulario.h"
 #include "tickets/registrotickets.h"
+#include "relatorios/tgerenciadorrelatorios.h"
 #include "componentes/tksbutton.h"
 #include "componentes/tksedit.h"
 
@@ -46,6 +47,7 @@ static void RegistrarJanelasSuporte()
     TfrmParametrosFormulario::Registrar();
     TfrmLogAtuAplic::Registrar();
     RegistrarJanelasTickets();
+    TGerenciadorRelatorios::Registrar();
 }
 
 std::unique_ptr<TfrmPrinc> CriarFramePrincipal(int* codigoSaida)

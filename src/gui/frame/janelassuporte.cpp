@@ -7,6 +7,7 @@
 namespace {
 constexpr int Tipos = 5;
 TFabricaJanelaSuporte g_fabricas[Tipos];
+std::function<void(TfMdiChild*)> g_gerenciadorRelatorios;
 QPointer<TfMdiChild> g_instancias[Tipos];
 } // namespace
 
@@ -29,4 +30,14 @@ void AbrirJanelaSuporte(TJanelaSuporte tipo, TfMdiChild* dono, const QStringList
     janela->ShowModal();
     delete janela.data();
     g_instancias[i] = nullptr;
+}
+
+void DefinirGerenciadorRelatorios(std::function<void(TfMdiChild*)> abrir)
+{
+    g_gerenciadorRelatorios = std::move(abrir);
+}
+
+void AbrirGerenciadorRelatorios(TfMdiChild* janela)
+{
+    if (g_gerenciadorRelatorios) g_gerenciadorRelatorios(janela);
 }

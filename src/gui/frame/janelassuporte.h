@@ -22,3 +22,8 @@ void AbrirJanelaSuporte(TJanelaSuporte tipo, TfMdiChild* dono, const QStringList
 
 // The live instance of a kind (the global reference), or null.
 TfMdiChild* InstanciaJanelaSuporte(TJanelaSuporte tipo);
+
+// The report manager behind "Gerenciador de Relatórios", registered by the reports module; it
+// decides itself who may use it. Nothing opens while none is registered.
+void DefinirGerenciadorRelatorios(std::function<void(TfMdiChild* janela)> abrir);
+void AbrirGerenciadorRelatorios(TfMdiChild* janela);

@@ -477,4 +477,6 @@ void TfMdiChild::Consultar1Click()
 void TfMdiChild::GerenciadordeRelatrios1Click()
 {
     if (FormularioReport.isEmpty()) FormularioReport = objectName();
+    // Design mode of the window's reports, for the support user.
+    AbrirGerenciadorRelatorios(this);
 }

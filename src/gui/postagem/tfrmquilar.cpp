@@ -14,6 +14,7 @@
 #include "componentes/tksdesignpanel.h"
 #include "componentes/tksedit.h"
 #include "componentes/tkspanelform.h"
+#include "relatorios/timpressaoetiqueta.h"
 
 #include <QCalendarWidget>
 #include <QCoreApplication>
@@ -147,6 +148,11 @@ TfrmQuilar::TfrmQuilar(QWidget* owner, const QString& caminhoTela, ITocadorTom* 
     CriarComponentes();
     resize(1272, 776);
     m_estacao = std::make_unique<TEstacao>(*this, tocador);
+    // Partial-posting labels go through the report service.
+    auto etiqueta = std::make_shared<TImpressaoEtiqueta>(this);
+    m_estacao->ImprimirRelatorioEtiquetaParcial = [this, etiqueta](const TBaixaParcial& b, int codRelatorio) {
+        etiqueta->ImprimirEtiquetaParcial(b, m_estacao->ParametrosLeitura(), codRelatorio);
+    };
     m_estacao->Criar();
     AplicarConfiguracao();
 }

@@ -245,31 +245,28 @@ private Q_SLOTS:
 
     void marcadorDeOrdenacaoSobreviveAoDesigner()
     {
-        struct Caso {
-            const char* arquivo;
-            const char* tipo;
-        };
-        for (const Caso& c : {Caso{"pedidos_ficha.kreport", "OP"}, Caso{"etiqueta_baixa_parcial.kreport", "SO"}}) {
-            const QByteArray modelo = ModeloDemo(QString::fromLatin1(c.arquivo));
-            QCOMPARE(TModeloRelatorio::TipoOrdenacao(modelo), QString::fromLatin1(c.tipo));
+        // Designer round trips of the shipped templates, and of the list without its second marker.
+        auto salvoPeloDesigner = [](const QByteArray& modelo) {
             QDomDocument xml;
-            QVERIFY(xml.setContent(modelo));
+            xml.setContent(modelo);
             KReportDesigner designer(nullptr, xml.documentElement());
             QDomDocument salvo;
             salvo.appendChild(salvo.importNode(designer.document(), true));
-            const QByteArray denovo = salvo.toByteArray();
-            QCOMPARE(TModeloRelatorio::TipoOrdenacao(denovo), QString::fromLatin1(c.tipo));
-            // A second item names the per-dataset kind; the designer keeps that one too.
-            QString td = QString::fromUtf8(denovo);
-            td.replace(U("report:name=\"lbProg\""), U("report:name=\"cbListaDB\""));
-            if (QLatin1String(c.tipo) == QLatin1String("OP")) {
-                QDomDocument x2;
-                QVERIFY(x2.setContent(td));
-                KReportDesigner d2(nullptr, x2.documentElement());
-                QDomDocument s2;
-                s2.appendChild(s2.importNode(d2.document(), true));
-                QCOMPARE(TModeloRelatorio::TipoOrdenacao(s2.toByteArray()), QStringLiteral("TD"));
-            }
+            return salvo.toByteArray();
+        };
+        const QByteArray lista = ModeloDemo(QStringLiteral("pedidos_ficha.kreport"));
+        QByteArray soPrincipal = lista;
+        soPrincipal.replace("report:name=\"cbListaDB\"", "report:name=\"marca\"");
+        struct Caso {
+            QByteArray modelo;
+            const char* tipo;
+        };
+        for (const Caso& c : {Caso{lista, "TD"}, Caso{soPrincipal, "OP"},
+                              Caso{ModeloDemo(QStringLiteral("etiqueta_baixa_parcial.kreport")), "SO"}}) {
+            QCOMPARE(TModeloRelatorio::TipoOrdenacao(c.modelo), QString::fromLatin1(c.tipo));
+            const QByteArray uma = salvoPeloDesigner(c.modelo);
+            QCOMPARE(TModeloRelatorio::TipoOrdenacao(uma), QString::fromLatin1(c.tipo));
+            QCOMPARE(TModeloRelatorio::TipoOrdenacao(salvoPeloDesigner(uma)), QString::fromLatin1(c.tipo));
         }
     }
 
