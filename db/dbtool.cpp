@@ -212,7 +212,11 @@ void Usuario(const QString& banco, const QString& nome, const QString& senha)
     if (!NomeUsuarioValido(nome)) throw std::runtime_error(("nome de usuário inválido: " + nome).toStdString());
     Papel(banco);
     auto con = abrir(banco);
-    QSqlQuery q(con->Banco());
+    // One explicit transaction: the server refuses user changes only at commit, which Qt's
+    // auto-commit after a statement does not report.
+    QSqlDatabase db = con->Banco();
+    if (!db.transaction()) throw std::runtime_error(db.lastError().text().toStdString());
+    QSqlQuery q(db);
     // An embedded file trusts the name it is opened with, so only the grant matters there; creating
     // the user would write into this machine's own security database.
     if (NoServidor(banco)) {
@@ -225,6 +229,8 @@ void Usuario(const QString& banco, const QString& nome, const QString& senha)
         throw std::runtime_error(
             ("não foi possível dar o papel ao usuário " + nome + ": " + q.lastError().text()).toStdString());
     q.finish();
+    if (!db.commit())
+        throw std::runtime_error(("não foi possível criar o usuário " + nome + ": " + db.lastError().text()).toStdString());
     con->Fechar();
 }
 

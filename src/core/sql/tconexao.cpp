@@ -57,7 +57,12 @@ QSqlDatabase TConexao::Banco()
     QString usuario = Parametro(QStringLiteral("User_Name"));
     db.setUserName(usuario.isEmpty() ? QStringLiteral("SYSDBA") : usuario.toUpper());
     db.setPassword(Parametro(QStringLiteral("Password")));
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    // Firebird applies a role only when it is named at connection time; "RoleName" alone is the old
+    // drivers' placeholder for none.
+    const QString papel = Parametro(QStringLiteral("RoleName"));
+    db.setConnectOptions(papel.isEmpty() || papel == QLatin1String("RoleName")
+                             ? QStringLiteral("ISC_DPB_LC_CTYPE=UTF8")
+                             : QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_ROLE_NAME=") + papel);
     if (!db.open()) {
         const QString msg = db.lastError().text();
         throw EDatabaseError(msg.trimmed().isEmpty() ? QStringLiteral("Não foi possível abrir o banco de dados.") : msg);

@@ -215,6 +215,7 @@ void TSistema::LerConfiguracao()
         CaminhoBancoCep = ExpandirCaminhoMono(CaminhoBancoCep);
         CaminhoBancoXml = ExpandirCaminhoMono(CaminhoBancoXml);
     }
+    LerUsuarioBanco(ini);
 
     c.RelBarras = static_cast<quint8>(I("MPCorOuCor", "RelBarras", 1));    // 77
     c.EtiqIndiv = static_cast<quint8>(I("MPCorOuCor", "EtiqIndiv", 1));    // 78
@@ -320,6 +321,20 @@ TResultadoLogin TSistema::EntrarSuporte(const QString& usuario, const QString& s
     return r;
 }
 
+void TSistema::LerUsuarioBanco(const TIniFile& ini)
+{
+    UsuarioBanco = ini.ReadString(QStringLiteral("Banco"), QStringLiteral("USUARIO"), QString()).trimmed().toUpper();
+    const QString padrao = UsuarioBanco.isEmpty() || UsuarioBanco == QLatin1String("SYSDBA")
+                               ? QString() : QStringLiteral("QUILAR_ESTACAO");
+    PapelBanco = ini.ReadString(QStringLiteral("Banco"), QStringLiteral("PAPEL"), padrao).trimmed().toUpper();
+    // Both end up in the driver's option text, where ';' separates options.
+    static const QRegularExpression nome(QStringLiteral("^([A-Z][A-Z0-9_$]{0,62})?$"));
+    if (!nome.match(UsuarioBanco).hasMatch())
+        throw ESistemaError(QStringLiteral("[Banco] USUARIO inválido no arquivo INI: %1").arg(UsuarioBanco));
+    if (!nome.match(PapelBanco).hasMatch())
+        throw ESistemaError(QStringLiteral("[Banco] PAPEL inválido no arquivo INI: %1").arg(PapelBanco));
+}
+
 void TSistema::CriarConexoes()
 {
     Conexao = std::make_unique<TConexao>(QStringLiteral("Conexao"));
@@ -365,10 +380,10 @@ void TSistema::ConfigurarInterBase(bool firebird)
                                linhaDriver,
                                QStringLiteral("LocaleCode=0000"),
                                QStringLiteral("Password=") + SenhaBanco,
-                               QStringLiteral("RoleName=RoleName"),
+                               QStringLiteral("RoleName=") + (PapelBanco.isEmpty() ? QStringLiteral("RoleName") : PapelBanco),
                                QStringLiteral("SQLDialect=3"),
                                QStringLiteral("Interbase TransIsolation=ReadCommited"),
-                               QStringLiteral("User_Name=sysdba"),
+                               QStringLiteral("User_Name=") + (UsuarioBanco.isEmpty() ? QStringLiteral("sysdba") : UsuarioBanco),
                                QStringLiteral("WaitOnLocks=True")};
     };
     const QString ib = QStringLiteral("DriverName=interbase");
@@ -409,7 +424,7 @@ void TSistema::ConfigurarConexaoDevart(TConexao& c, const QString& caminho, cons
     c.LoginPrompt = false;
     c.Params = QStringList{QStringLiteral("DriverName=DevartInterBase"),
                            QStringLiteral("Database=") + caminho,
-                           QStringLiteral("User_Name=SYSDBA"),
+                           QStringLiteral("User_Name=") + (UsuarioBanco.isEmpty() ? QStringLiteral("SYSDBA") : UsuarioBanco),
                            QStringLiteral("Password=") + senha,
                            QStringLiteral("SQLDialect=3"),
                            QStringLiteral("BlobSize=-1"),
@@ -422,6 +437,7 @@ void TSistema::ConfigurarConexaoDevart(TConexao& c, const QString& caminho, cons
                            QStringLiteral("LongStrings=True"),
                            QStringLiteral("UseQuoteChar=False"),
                            QStringLiteral("FetchAll=False")};
+    if (!PapelBanco.isEmpty()) c.Params << QStringLiteral("RoleName=") + PapelBanco;
 }
 
 // ---------------------------------------------------------------- parameter store

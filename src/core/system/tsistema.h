@@ -49,6 +49,10 @@ public:
     QString CaminhoBancoXml;
     QString CaminhoBancoConsulta;
     QString SenhaBanco;
+    // Who the stations log in as: [Banco] USUARIO (default SYSDBA) and [Banco] PAPEL (default the
+    // stations' role QUILAR_ESTACAO for any user but SYSDBA).
+    QString UsuarioBanco;
+    QString PapelBanco;
     QString Chave;
     QString CodEmpresa;
     QString Usuario;
@@ -147,6 +151,7 @@ private:
     void LerConfiguracao();
     void LocalizarBancoNoServidor();
     void ConfigurarInterBase(bool firebird);
+    void LerUsuarioBanco(const TIniFile& ini);
 
     TIniFile m_ini;
     QString m_formatoConta;
