@@ -7,6 +7,7 @@
 #include "postagem/tfrmquilar.h"
 #include "frame/tfrmprinc.h"
 #include "system/tlinhacomando.h"
+#include "system/tregistrolog.h"
 #include "versao.h"
 #include "suporte/tfrmloginsuporte.h"
 #include "suporte/tfrmselecionarbanco.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     linha.Adicionar(ini);
     linha.Adicionar(demo);
     if (const auto saida = linha.Responder(TLinhaComando::Argumentos(argc, argv))) return *saida;
+    TRegistroLog::Instalar();
 
     TAplicacao app(argc, argv);
     TMensagensQt mensagens;

@@ -3,6 +3,7 @@
 #include "reports/ivisaorelatorio.h"
 #include "reports/tmodelorelatorio.h"
 #include "reports/tordemrelatorio.h"
+#include "sql/categoriaslog.h"
 #include "sql/equilarerror.h"
 #include "sql/tconexao.h"
 #include "sql/tksdatasource.h"
@@ -25,8 +26,16 @@ const char* const kSqlReport =
     R"(select CODIGO_RP, DESCRICAO_RP, NOMEARQUIVO_RP, ARQUIVO_RP, FORMULARIO_RP, PADRAO_RP, DTALTER_RP, ORDEM_RP, SISTEMA_RP, USUARIO_RP from REPORTS where CODIGO_RP=:COD)";
 const char* const kSqlNovoCodigo = R"(select gen_id(COD_REPORTS, 1) as COD from RDB$DATABASE)";
 
-void Erro(const QString& texto) { Mensagens().Mostrar(QStringLiteral("Erro"), texto, TIconeMensagem::Erro); }
-void Alerta(const QString& texto) { Mensagens().Mostrar(QStringLiteral("Alerta"), texto, TIconeMensagem::Aviso); }
+void Erro(const QString& texto)
+{
+    qCWarning(lcRelatorios).noquote() << texto;
+    Mensagens().Mostrar(QStringLiteral("Erro"), texto, TIconeMensagem::Erro);
+}
+void Alerta(const QString& texto)
+{
+    qCWarning(lcRelatorios).noquote() << texto;
+    Mensagens().Mostrar(QStringLiteral("Alerta"), texto, TIconeMensagem::Aviso);
+}
 
 QString Campo(const char* nome) { return QString::fromLatin1(nome); }
 
@@ -338,6 +347,10 @@ void TdmFastReport::Executar(F&& passo)
     m_dono.TravarDesenho(true);
     try {
         passo();
+    } catch (const std::exception& e) {
+        qCWarning(lcRelatorios).noquote() << "relatório" << CodRelatorio << ":" << QString::fromUtf8(e.what());
+        m_dono.TravarDesenho(false);
+        throw;
     } catch (...) {
         m_dono.TravarDesenho(false);
         throw;

@@ -1,5 +1,6 @@
 #include "sql/tconexao.h"
 
+#include "sql/categoriaslog.h"
 #include "sql/equilarerror.h"
 
 #include <QAtomicInt>
@@ -65,8 +66,14 @@ QSqlDatabase TConexao::Banco()
                              : QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_ROLE_NAME=") + papel);
     if (!db.open()) {
         const QString msg = db.lastError().text();
+        qCWarning(lcBanco).noquote() << QStringLiteral("%1: não abriu %2 como %3: %4")
+                                            .arg(m_nome, CaminhoBanco(), db.userName(), msg.trimmed());
         throw EDatabaseError(msg.trimmed().isEmpty() ? QStringLiteral("Não foi possível abrir o banco de dados.") : msg);
     }
+    qCDebug(lcBanco).noquote() << QStringLiteral("%1: aberta %2 como %3%4")
+                                      .arg(m_nome, CaminhoBanco(), db.userName(),
+                                           papel.isEmpty() || papel == QLatin1String("RoleName")
+                                               ? QString() : QStringLiteral(" (papel %1)").arg(papel));
     ++m_geracao;
     m_emTransacao = false;
     return db;
@@ -86,7 +93,10 @@ void TConexao::IniciarTransacao()
     if (m_emTransacao) throw EDatabaseError(QStringLiteral("Transação já ativa na conexão %1.").arg(m_nome));
     QSqlDatabase db = Banco();
     ++m_epoca;
-    if (!db.transaction()) throw EDatabaseError(db.lastError().text());
+    if (!db.transaction()) {
+        qCWarning(lcBanco).noquote() << m_nome << ": transação não iniciada:" << db.lastError().text().trimmed();
+        throw EDatabaseError(db.lastError().text());
+    }
     m_emTransacao = true;
 }
 
@@ -98,6 +108,7 @@ void TConexao::Commit()
     ++m_epoca;
     if (!db.commit()) {
         const QString msg = db.lastError().text();
+        qCWarning(lcBanco).noquote() << m_nome << ": commit falhou:" << msg.trimmed();
         db.rollback();
         throw EDatabaseError(msg);
     }

@@ -2,6 +2,7 @@
 // the table, values bound, in one transaction.
 #include "sql/tksclientdataset_p.h"
 
+#include "sql/categoriaslog.h"
 #include "sql/equilarerror.h"
 #include "sql/tconexao.h"
 #include "sql/textosql.h"
@@ -68,6 +69,7 @@ QVector<QVariant> TKSClientDataSet::InserirComRetorno(TConexao& c, const QString
         if (!cmd->q->prepare(sql)) {
             const QString msg = cmd->q->lastError().text();
             m_insercoes.remove(sql);
+            qCWarning(lcBanco).noquote() << Name << ":" << msg.trimmed();
             throw EDatabaseError(msg);
         }
         cmd->geracao = c.Geracao();
@@ -78,6 +80,7 @@ QVector<QVariant> TKSClientDataSet::InserirComRetorno(TConexao& c, const QString
     if (!q.exec()) {
         const QString msg = q.lastError().text();
         m_insercoes.remove(sql);
+        qCWarning(lcBanco).noquote() << Name << ":" << msg.trimmed();
         throw EDatabaseError(msg);
     }
     QVector<QVariant> r;
@@ -214,10 +217,13 @@ void TKSClientDataSet::ApplyUpdates()
             TSQLQuery& q = Comando(*c, sql);
             for (int p = 0; p < nomesParam.size(); ++p) q.SetParam(nomesParam[p], valores[p]);
             const int afetadas = q.ExecSQL();
-            if (afetadas != 1)
-                throw EDatabaseError(afetadas == 0
-                                         ? QStringLiteral("Registro não encontrado ou alterado por outro usuário.")
-                                         : QStringLiteral("Mais de um registro alterado pela atualização de %1.").arg(tabela));
+            if (afetadas != 1) {
+                const QString msg = afetadas == 0
+                                        ? QStringLiteral("Registro não encontrado ou alterado por outro usuário.")
+                                        : QStringLiteral("Mais de um registro alterado pela atualização de %1.").arg(tabela);
+                qCWarning(lcBanco).noquote() << Name << ":" << msg;
+                throw EDatabaseError(msg);
+            }
         }
         t.Commit();
 

@@ -2,6 +2,7 @@
 
 #include "sql/textosql.h"
 #include "sql/valorcampo.h"
+#include "sql/categoriaslog.h"
 #include "sql/equilarerror.h"
 #include "sql/tconexao.h"
 
@@ -78,6 +79,12 @@ void TSQLQuery::InvalidarPreparo()
     m_textoPreparado.clear();
 }
 
+void TSQLQuery::Registrar(const QString& erro, const QString& texto) const
+{
+    qCWarning(lcBanco).noquote() << (Name.isEmpty() ? QStringLiteral("consulta") : Name) << ":" << erro.trimmed();
+    qCDebug(lcBanco).noquote() << "SQL:" << texto;
+}
+
 QSqlQuery& TSQLQuery::Preparar()
 {
     if (!m_conexao) throw EDatabaseError(QStringLiteral("Consulta %1 sem conexão.").arg(Name));
@@ -93,6 +100,7 @@ QSqlQuery& TSQLQuery::Preparar()
         const QString msg = m_q->lastError().text();
         m_q.reset();
         m_textoPreparado.clear();
+        Registrar(msg, texto);
         throw EDatabaseError(msg);
     }
     m_textoPreparado = texto;
@@ -117,6 +125,7 @@ void TSQLQuery::Open()
     Vincular(q);
     if (!q.exec()) {
         const QString msg = q.lastError().text();
+        Registrar(msg, m_textoPreparado);
         InvalidarPreparo();
         throw EDatabaseError(msg);
     }
@@ -136,6 +145,7 @@ int TSQLQuery::ExecSQL()
     Vincular(q);
     if (!q.exec()) {
         const QString msg = q.lastError().text();
+        Registrar(msg, m_textoPreparado);
         InvalidarPreparo();
         throw EDatabaseError(msg);
     }

@@ -82,6 +82,8 @@ protected:
     void AtualizarParametros();
 
 private:
+    // A failed statement goes to the database log (the text only in debug output).
+    void Registrar(const QString& erro, const QString& texto) const;
     QSqlQuery& Preparar();
     void Vincular(QSqlQuery& q);
     void LerLinhas(QSqlQuery& q, bool variasLinhas);

@@ -2,6 +2,7 @@
 // the decoding of a reading into its path, the manual posting moment and the reading parameters.
 #include "station/testacao_p.h"
 
+#include "sql/categoriaslog.h"
 #include "sql/equilarerror.h"
 #include "sql/tconexao.h"
 #include "station/tdecodificador.h"
@@ -126,6 +127,7 @@ void TEstacao::AtualizarTimer1PorSetor()
 
 void TEstacao::MostrarMensagem(const QString& texto)
 {
+    qCDebug(lcEstacao).noquote() << "setor" << SetorAtual << "verde:" << texto;
     m_d->visao.ExibirMensagem(texto, TTipoMensagem::Sucesso);
     Tons(kTonsSucesso, 2);
     AtualizarTimer1PorSetor();
@@ -133,6 +135,7 @@ void TEstacao::MostrarMensagem(const QString& texto)
 
 void TEstacao::MostrarErro(const QString& texto)
 {
+    qCDebug(lcEstacao).noquote() << "setor" << SetorAtual << "vermelho:" << texto;
     m_d->visao.ExibirMensagem(texto, TTipoMensagem::Erro);
     Tons(kTonsErro, 4);
     AtualizarTimer1PorSetor();
@@ -208,6 +211,7 @@ void TEstacao::ExibirFotoProduto(const QString& prod, const QString& padron)
 void TEstacao::EnterCodigoBarras()
 {
     if (m_d->visao.CodigoBarras().isEmpty()) return;
+    qCDebug(lcEstacao).noquote() << "leitura" << m_d->visao.CodigoBarras();
     ProcessarCodigoBarras();
     m_d->visao.DefinirCodigoBarras(QString());
 }

@@ -1,5 +1,6 @@
 #include "station/tnotificadoretiqueta.h"
 
+#include "sql/categoriaslog.h"
 #include "sql/equilarerror.h"
 
 #include <QJsonDocument>
@@ -42,8 +43,10 @@ void TNotificadorEtiqueta::NotificarPortaSetor(const QString& prog, const QStrin
 void TNotificadorEtiqueta::Enviar(QUdpSocket& socket, const QByteArray& dados, quint16 porta)
 {
     // writeDatagram sets SO_BROADCAST itself for a broadcast destination.
-    if (socket.writeDatagram(dados, Destino, porta) != dados.size())
-        throw EQuilarError(QStringLiteral("Erro ao enviar notificação UDP para a porta %1: %2")
-                               .arg(porta)
-                               .arg(socket.errorString()));
+    if (socket.writeDatagram(dados, Destino, porta) != dados.size()) {
+        const QString msg = QStringLiteral("Erro ao enviar notificação UDP para a porta %1: %2").arg(porta).arg(socket.errorString());
+        qCWarning(lcRede).noquote() << msg;
+        throw EQuilarError(msg);
+    }
+    qCDebug(lcRede).noquote() << "UDP" << Destino.toString() << porta << ":" << QString::fromLatin1(dados);
 }

@@ -1,13 +1,19 @@
 #include "system/imensagens.h"
 
+#include "sql/categoriaslog.h"
+
 #include <cstdio>
 
 namespace {
 class TMensagensConsole : public IMensagens {
 public:
-    void Mostrar(const QString& titulo, const QString& texto, TIconeMensagem) override
+    void Mostrar(const QString& titulo, const QString& texto, TIconeMensagem icone) override
     {
-        std::fprintf(stderr, "[%s] %s\n", qPrintable(titulo), qPrintable(texto));
+        // Errors and warnings reach standard error through the log, once.
+        if (icone == TIconeMensagem::Erro || icone == TIconeMensagem::Aviso)
+            qCWarning(lcEstacao).noquote() << QStringLiteral("[%1] %2").arg(titulo, texto);
+        else
+            std::fprintf(stderr, "[%s] %s\n", qPrintable(titulo), qPrintable(texto));
     }
     bool Perguntar(const QString& titulo, const QString& texto, bool) override
     {

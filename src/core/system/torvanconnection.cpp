@@ -1,6 +1,8 @@
 #include "system/torvanconnection.h"
 
+#include "sql/categoriaslog.h"
 #include "sql/equilarerror.h"
+#include "system/tregistrolog.h"
 #include "system/tinifile.h"
 
 #include <QAuthenticator>
@@ -27,7 +29,11 @@ TOrvanConnection::TEscolhaBanco& Escolha()
     return escolha;
 }
 
-[[noreturn]] void falhar(const QString& msg) { throw EQuilarError(msg); }
+[[noreturn]] void falhar(const QString& msg)
+{
+    qCWarning(lcRede).noquote() << msg;
+    throw EQuilarError(msg);
+}
 
 QJsonValue membro(const QJsonObject& o, const char* nome)
 {
@@ -129,6 +135,7 @@ void TOrvanConnection::SetSistema(TSistemaOrvan s)
     if (s == TSistemaOrvan::Orvan || s == TSistemaOrvan::Auxiliar) {
         m_usuarioHttp = QStringLiteral("orvan");
         m_senhaHttp = m_config.SenhaHttp;
+        TRegistroLog::Segredo(m_senhaHttp);
     }
 }
 
@@ -337,6 +344,7 @@ void TOrvanConnection::LerLista(const QByteArray& textoLista)
             banco->id = numero(ob, "id");
             banco->host = texto(ob, "host");
             banco->password = texto(ob, "password");
+            TRegistroLog::Segredo(banco->password);
             banco->type = TipoDaLetra(texto(ob, "type"));
             banco->description = texto(ob, "description");
             banco->parent = numero(ob, "parent");

@@ -5,6 +5,7 @@
 #include "routines/rotinas.h"
 #include "sql/equilarerror.h"
 #include "system/imensagens.h"
+#include "system/tregistrolog.h"
 #include "system/tdmibacesso.h"
 #include "system/tloginsuporte.h"
 #include "system/torvanconnection.h"
@@ -216,6 +217,7 @@ void TSistema::LerConfiguracao()
         CaminhoBancoXml = ExpandirCaminhoMono(CaminhoBancoXml);
     }
     LerUsuarioBanco(ini);
+    TRegistroLog::Segredo(SenhaBanco);
 
     c.RelBarras = static_cast<quint8>(I("MPCorOuCor", "RelBarras", 1));    // 77
     c.EtiqIndiv = static_cast<quint8>(I("MPCorOuCor", "EtiqIndiv", 1));    // 78

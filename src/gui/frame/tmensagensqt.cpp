@@ -1,6 +1,7 @@
 #include "frame/tmensagensqt.h"
 
 #include "frame/encerramentoporsinal.h"
+#include "sql/categoriaslog.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -37,6 +38,9 @@ static QMessageBox::Icon IconeQt(TIconeMensagem icone)
 
 void TMensagensQt::Mostrar(const QString& titulo, const QString& texto, TIconeMensagem icone)
 {
+    // What the operator was told goes to the log too, so IT can read it later.
+    if (icone == TIconeMensagem::Erro || icone == TIconeMensagem::Aviso)
+        qCWarning(lcEstacao).noquote() << QStringLiteral("[%1] %2").arg(titulo.isEmpty() ? TituloPadrao(icone) : titulo, texto);
     // The program is ending on a signal: nobody is there to press OK.
     if (EncerramentoSolicitado()) return;
     QMessageBox box(IconeQt(icone), titulo.isEmpty() ? TituloPadrao(icone) : titulo, AjustarQuebras(texto),
