@@ -2,6 +2,23 @@
 # Installs what is missing, builds, creates the demo database if absent and starts the station on it.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
+if [[ ${1:-} == --help || ${1:-} == -h ]]; then
+  cat <<'AJUDA'
+Uso: ./run.sh [opções da estação]
+Instala o que falta (apt-get), compila em build/, cria o banco de demonstração demo/bdados/demo.fdb
+se ainda não existe (com o seu Parametros.ini em demo/), mostra códigos de barras de exemplo e abre
+a estação nesse banco.
+
+Opções passadas à estação (build/src/app/quilar), depois de --ini demo/Parametros.ini:
+  --demo           Mostra as janelas com dados de exemplo, sem banco de dados.
+  --ini ARQUIVO    Outro arquivo de configuração da estação (vale o último --ini).
+  --version        Mostra a versão e o commit do programa.
+  -platform NOME   Opções do Qt, como -platform offscreen ou -style fusion.
+Variáveis: QUILAR_BUILD_DIR (pasta de build), QT_LOGGING_RULES (depuração por área, ex.
+"quilar.banco.debug=true"). O registro fica em ~/.local/state/quilar/quilar.log.
+AJUDA
+  exit 0
+fi
 "$ROOT/tools/install-deps.sh"
 "$ROOT/tools/build.sh"
 BUILD="${QUILAR_BUILD_DIR:-$ROOT/build}"

@@ -10,6 +10,7 @@ PACKAGES=(
   # ticket tests: a private Redmine on loopback, test certificates for the mail service
   redmine redmine-sqlite thin openssl
   xvfb xauth imagemagick openbox
+  dpkg-dev file desktop-file-utils appstream
   libkreport3-plugin-barcode libkf5coreaddons-dev libkf5widgetsaddons-dev libxlsxwriter-dev
   poppler-utils zbar-tools unzip fonts-dejavu-core
 )

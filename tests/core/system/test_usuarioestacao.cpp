@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -261,4 +262,31 @@ TEST(UsuarioEstacaoServidor, DuasEstacoesPostamNoBancoCriadoPelaFerramenta)
     TSistema::DefinirArquivoIni({});
     TSistema::DefinirDiretorioExecutavel({});
     QDir(dir).removeRecursively();
+}
+
+// A backup taken with gbak restores into a database the station posts on.
+TEST_F(DbTest, CopiaDoGbakRestauradaRecebePostagens)
+{
+    ASSERT_EQ(RodarQuilarDb({U("demo"), banco->Caminho}).codigo, 0);
+    const TSaidaQuilarDb codigos = RodarQuilarDb({U("codigos"), banco->Caminho});
+    ASSERT_EQ(codigos.codigo, 0);
+    const QString copia = banco->Dir + U("/fabrica.fbk");
+    const QString restaurada = banco->Dir + U("/bdados/restaurada.fdb");
+    auto gbak = [](const QStringList& args) {
+        QProcess p;
+        p.start(U("gbak"), args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString() << "\n" << p.readAll().toStdString();
+    };
+    gbak({U("-b"), U("-user"), U("SYSDBA"), banco->Caminho, copia});
+    gbak({U("-c"), U("-user"), U("SYSDBA"), copia, restaurada});
+    QFile::remove(banco->Caminho); // the station can only be working on the restored file
+    banco->Ini(U("Paths"), U("DB"), U("MONO:restaurada.fdb"));
+    banco->Ini(U("Paths"), U("DB_CATALOGO"), U("MONO:restaurada.fdb"));
+    EXPECT_EQ(sis().CaminhoBanco, restaurada);
+    const int antes = banco->Contar(U("PRODUCAO_SETOR"));
+    EXPECT_GT(antes, 0); // the demo's postings came back
+    const QStringList vermelhos = PostarCodigosDemo(codigos.saida);
+    ASSERT_EQ(vermelhos.size(), 1) << vermelhos.join(U("\n")).toStdString();
+    EXPECT_GE(banco->Contar(U("PRODUCAO_SETOR")) - antes, 8);
 }
