@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config ccache
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5sql5-ibase
-  libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
+  libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server firebird-dev
   zlib1g-dev libasound2-dev libkreport3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # ticket tests: a private Redmine on loopback, test certificates for the mail service

@@ -6,8 +6,6 @@
 #include "sql/equilarerror.h"
 #include "sql/tconexao.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 
 
@@ -298,22 +296,20 @@ void TdmQuilar::LiberarItemTalao(qint32 codCxColet, qint32 filialEstoque, const 
     tr.Commit();
 }
 
-// Runs inside the caller's transaction. Called through the driver directly: the statement layer
-// fetches a result row from every procedure call, which a procedure without outputs does not give.
+// Runs inside the caller's transaction.
 void TdmQuilar::GravarLog(const QString& chave, const QString& arq, const QString& campo, const QString& usuario,
                           const QDateTime& data, const QString& vrAnt, const QString& vrAtu)
 {
-    QSqlQuery q(m_conexao->Banco());
-    if (!q.prepare(QStringLiteral(R"(execute procedure GRAVALOG(:CHAVE, :ARQ, :CAMPO, :USUARIO, :DATA, :VRANT, :VRATU))")))
-        throw EDatabaseError(q.lastError().text());
-    q.bindValue(QStringLiteral(":CHAVE"), Texto(chave));
-    q.bindValue(QStringLiteral(":ARQ"), Texto(arq));
-    q.bindValue(QStringLiteral(":CAMPO"), Texto(campo));
-    q.bindValue(QStringLiteral(":USUARIO"), Texto(usuario));
-    q.bindValue(QStringLiteral(":DATA"), data);
-    q.bindValue(QStringLiteral(":VRANT"), Texto(vrAnt));
-    q.bindValue(QStringLiteral(":VRATU"), Texto(vrAtu));
-    if (!q.exec()) throw EDatabaseError(q.lastError().text());
+    m_sqlGravaLog.SetConexao(m_conexao);
+    m_sqlGravaLog.SetSQL(QStringLiteral(R"(execute procedure GRAVALOG(:CHAVE, :ARQ, :CAMPO, :USUARIO, :DATA, :VRANT, :VRATU))"));
+    m_sqlGravaLog.SetParam(QStringLiteral("CHAVE"), Texto(chave));
+    m_sqlGravaLog.SetParam(QStringLiteral("ARQ"), Texto(arq));
+    m_sqlGravaLog.SetParam(QStringLiteral("CAMPO"), Texto(campo));
+    m_sqlGravaLog.SetParam(QStringLiteral("USUARIO"), Texto(usuario));
+    m_sqlGravaLog.SetParam(QStringLiteral("DATA"), data);
+    m_sqlGravaLog.SetParam(QStringLiteral("VRANT"), Texto(vrAnt));
+    m_sqlGravaLog.SetParam(QStringLiteral("VRATU"), Texto(vrAtu));
+    m_sqlGravaLog.ExecSQL();
 }
 
 void TdmQuilar::EntradaEstoqueProducao(qint32 filialEstoque, const QString& setor, const QDateTime& dataHora,

@@ -193,7 +193,7 @@ private:
     TSQLQuery m_sqlAssinatura;
 
     // statements, kept so their prepared handles are reused
-    TSQLQuery m_sqlNomeEmpresa, m_sqlDataHora, m_sqlNomeSetor;
+    TSQLQuery m_sqlNomeEmpresa, m_sqlDataHora, m_sqlNomeSetor, m_sqlGravaLog;
     TSQLQuery m_sqlCxColetiva, m_sqlSubProd, m_sqlFichaOpSetor;
     TSQLQuery m_sqlGravarFichaCorte, m_sqlOpSetorPendente;
     TSQLQuery m_sqlOperacoesSetor, m_sqlInserirOperacao, m_sqlOpPlanejadas, m_sqlTotalPares, m_sqlSubFichaExiste;

@@ -1,6 +1,7 @@
 #pragma once
 // Exceptions raised by the core; every one carries the text shown to the user.
 #include <QString>
+#include <QVector>
 #include <stdexcept>
 
 class EQuilarError : public std::runtime_error {
@@ -12,10 +13,19 @@ private:
     QString m_msg;
 };
 
-// A statement failed in the database or the driver layer.
+// A statement failed in the database or the driver layer. Codigos: the server's error codes
+// (isc_*), when the failure came from the server.
 class EDatabaseError : public EQuilarError {
 public:
     using EQuilarError::EQuilarError;
+    EDatabaseError(const QString& msg, const QVector<qint64>& codigos) : EQuilarError(msg), m_codigos(codigos) {}
+    const QVector<qint64>& Codigos() const { return m_codigos; }
+    bool TemCodigo(qint64 codigo) const { return m_codigos.contains(codigo); }
+    // Another transaction holds, or has just changed, a row this one needed to change or lock.
+    bool Conflito() const;
+
+private:
+    QVector<qint64> m_codigos;
 };
 
 // The system object could not be built from the station's configuration.

@@ -2,7 +2,7 @@
 // TKSClientDataSet's rows, change log and write-back caches, shared by its source files only.
 #include "sql/tksclientdataset.h"
 
-#include <QSqlQuery>
+#include "sql/tsqlquery.h"
 
 struct TKSClientDataSet::TLinha {
     enum Estado : quint8 { Inalterada, Modificada, Inserida };
@@ -26,12 +26,9 @@ struct TKSClientDataSet::TExcluida {
     quint64 seq = 0;
 };
 
-// An INSERT ... RETURNING, prepared once. It yields exactly one row, read once: looping over its
-// result would never end (the driver repeats the row for a forward-only statement of this kind).
+// An INSERT ... RETURNING; it yields exactly one row.
 struct TKSClientDataSet::TComandoRetorno {
-    std::unique_ptr<QSqlQuery> q;
-    quint64 geracao = 0;
-    quint64 epoca = 0; // the driver ties the handle to the transaction it was prepared in
+    std::unique_ptr<TSQLQuery> q;
 };
 
 struct TKSClientDataSet::TMetadados {

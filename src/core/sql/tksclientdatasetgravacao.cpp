@@ -8,8 +8,6 @@
 #include "sql/textosql.h"
 #include "sql/tvalornormalizado.h"
 
-#include <QSqlError>
-#include <QSqlRecord>
 #include <algorithm>
 
 const TKSClientDataSet::TMetadados& TKSClientDataSet::Metadados(TConexao& c, const QString& tabela)
@@ -56,37 +54,23 @@ TSQLQuery& TKSClientDataSet::Comando(TConexao& c, const QString& sql)
 QVector<QVariant> TKSClientDataSet::InserirComRetorno(TConexao& c, const QString& sql, const QStringList& nomes,
                                                      const QVariantList& valores)
 {
-    QSqlDatabase db = c.Banco();
     std::shared_ptr<TComandoRetorno>& cmd = m_insercoes[sql];
-    if (!cmd || !cmd->q || cmd->geracao != c.Geracao() || cmd->epoca != c.EpocaTransacao()) {
+    if (!cmd) {
         if (m_insercoes.size() > 64) {
             m_insercoes.clear();
             return InserirComRetorno(c, sql, nomes, valores);
         }
         cmd = std::make_shared<TComandoRetorno>();
-        cmd->q = std::make_unique<QSqlQuery>(db);
-        cmd->q->setForwardOnly(true);
-        if (!cmd->q->prepare(sql)) {
-            const QString msg = cmd->q->lastError().text();
-            m_insercoes.remove(sql);
-            qCWarning(lcBanco).noquote() << Name << ":" << msg.trimmed();
-            throw EDatabaseError(msg);
-        }
-        cmd->geracao = c.Geracao();
-        cmd->epoca = c.EpocaTransacao();
+        cmd->q = std::make_unique<TSQLQuery>(&c, Name);
+        cmd->q->SetSQL(sql);
     }
-    QSqlQuery& q = *cmd->q;
-    for (int i = 0; i < nomes.size(); ++i) q.bindValue(QLatin1Char(':') + nomes[i], valores[i]);
-    if (!q.exec()) {
-        const QString msg = q.lastError().text();
-        m_insercoes.remove(sql);
-        qCWarning(lcBanco).noquote() << Name << ":" << msg.trimmed();
-        throw EDatabaseError(msg);
-    }
+    TSQLQuery& q = *cmd->q;
+    q.SetConexao(&c);
+    for (int i = 0; i < nomes.size(); ++i) q.SetParam(nomes[i], valores[i]);
+    q.ExecSQL();
     QVector<QVariant> r;
-    if (q.next())
-        for (int i = 0; i < q.record().count(); ++i) r.append(q.value(i));
-    q.finish();
+    if (!q.IsEmpty()) r = q.Linhas().first();
+    q.Close();
     return r;
 }
 

@@ -6,8 +6,7 @@
 #include "sql/equilarerror.h"
 #include "sql/tconexao.h"
 
-#include <QSqlError>
-#include <QSqlRecord>
+#include "sql/tcomandofb.h"
 
 TSQLQuery::TSQLQuery(TConexao* conexao, const QString& nome) : Name(nome), m_conexao(conexao) {}
 
@@ -75,8 +74,21 @@ TParam& TSQLQuery::ParamByName(const QString& nome)
 
 void TSQLQuery::InvalidarPreparo()
 {
-    m_q.reset();
+    m_cmd.reset();
     m_textoPreparado.clear();
+}
+
+TComandoFb& TSQLQuery::Preparar()
+{
+    if (!m_conexao) throw EDatabaseError(QStringLiteral("Consulta %1 sem conexão.").arg(Name));
+    const QString texto = TextoExecutavel();
+    m_conexao->Abrir();
+    if (m_cmd && m_cmd->Vivo() && m_textoPreparado == texto && m_geracaoPreparo == m_conexao->Geracao()) return *m_cmd;
+    m_cmd.reset();
+    m_cmd = m_conexao->Comando(texto);
+    m_textoPreparado = texto;
+    m_geracaoPreparo = m_conexao->Geracao();
+    return *m_cmd;
 }
 
 void TSQLQuery::Registrar(const QString& erro, const QString& texto) const
@@ -85,103 +97,39 @@ void TSQLQuery::Registrar(const QString& erro, const QString& texto) const
     qCDebug(lcBanco).noquote() << "SQL:" << texto;
 }
 
-QSqlQuery& TSQLQuery::Preparar()
+void TSQLQuery::Executar()
 {
-    if (!m_conexao) throw EDatabaseError(QStringLiteral("Consulta %1 sem conexão.").arg(Name));
-    QSqlDatabase db = m_conexao->Banco();
-    const QString texto = TextoExecutavel();
-    if (m_q && m_textoPreparado == texto && m_geracaoPreparo == m_conexao->Geracao()
-        && m_epocaPreparo == m_conexao->EpocaTransacao() && (!m_ehSelect || m_conexao->EmTransacao()))
-        return *m_q;
-    m_q.reset(); // frees the old handle (and its snapshot) first
-    m_q = std::make_unique<QSqlQuery>(db);
-    m_q->setForwardOnly(true);
-    if (!m_q->prepare(texto)) {
-        const QString msg = m_q->lastError().text();
-        m_q.reset();
-        m_textoPreparado.clear();
-        Registrar(msg, texto);
-        throw EDatabaseError(msg);
+    Close();
+    try {
+        TComandoFb& c = Preparar();
+        QVariantList valores;
+        valores.reserve(c.NomesParametros().size());
+        for (const QString& nome : c.NomesParametros()) valores.append(ParamByName(nome).Value);
+        m_linhas = m_conexao->Executar(c, valores, LinhaUnica);
+    } catch (const EDatabaseError& e) {
+        Registrar(e.Mensagem(), TextoExecutavel());
+        throw;
     }
-    m_textoPreparado = texto;
-    m_geracaoPreparo = m_conexao->Geracao();
-    m_epocaPreparo = m_conexao->EpocaTransacao();
-    m_ehSelect = false;
-    return *m_q;
-}
-
-void TSQLQuery::Vincular(QSqlQuery& q)
-{
-    for (const QString& nome : textosql::NomesParametros(m_textoPreparado)) {
-        const TParam& p = ParamByName(nome);
-        q.bindValue(QLatin1Char(':') + nome, p.Value);
-    }
+    TComandoFb& c = *m_cmd;
+    m_campos.clear();
+    for (const QString& col : c.Colunas()) m_campos.append(col.toUpper());
 }
 
 void TSQLQuery::Open()
 {
-    Close();
-    QSqlQuery& q = Preparar();
-    Vincular(q);
-    if (!q.exec()) {
-        const QString msg = q.lastError().text();
-        Registrar(msg, m_textoPreparado);
-        InvalidarPreparo();
-        throw EDatabaseError(msg);
-    }
-    m_ehSelect = q.isSelect();
-    LerLinhas(q, true);
-    // Outside an explicit transaction the handle would keep its snapshot transaction open (and the
-    // server's garbage collection waiting) until the next run: let it go now, it is re-prepared anyway.
-    if (!m_conexao->EmTransacao()) InvalidarPreparo();
+    Executar();
     m_pos = 0;
     m_ativo = true;
 }
 
-int TSQLQuery::ExecSQL()
+TLinhasAfetadas TSQLQuery::ExecSQL()
 {
-    Close();
-    QSqlQuery& q = Preparar();
-    Vincular(q);
-    if (!q.exec()) {
-        const QString msg = q.lastError().text();
-        Registrar(msg, m_textoPreparado);
-        InvalidarPreparo();
-        throw EDatabaseError(msg);
-    }
-    m_afetadas = q.numRowsAffected();
-    m_ehSelect = q.isSelect();
-    // A procedure call with outputs returns one row; keep it readable.
-    // The driver flags every procedure call as a select; only one with outputs has a row to fetch.
-    if (q.isSelect() && q.record().count() > 0) {
-        // A procedure call or a RETURNING clause yields a single row, which the driver would repeat forever.
-        const QString inicio = m_textoPreparado.trimmed().left(6).toUpper();
-        LerLinhas(q, inicio.startsWith(QLatin1String("SELECT")) || inicio.startsWith(QLatin1String("WITH")));
-    }
-    q.finish();
-    // Outside an explicit transaction the driver commits a procedure call only when its handle goes.
-    if (m_ehSelect && !m_conexao->EmTransacao()) InvalidarPreparo();
-    return m_afetadas;
+    Executar();
+    m_pos = 0;
+    return TLinhasAfetadas(m_cmd);
 }
 
-void TSQLQuery::LerLinhas(QSqlQuery& q, bool variasLinhas)
-{
-    // The driver's record() queries the system tables for every numeric column: the names of a
-    // text once read are kept, since the same text always yields the same columns.
-    if (m_textoCampos != m_textoPreparado || m_nomesCampos.isEmpty()) {
-        const QSqlRecord rec = q.record();
-        m_nomesCampos.clear();
-        for (int i = 0; i < rec.count(); ++i) m_nomesCampos.append(rec.fieldName(i).toUpper());
-        m_textoCampos = m_textoPreparado;
-    }
-    m_campos = m_nomesCampos;
-    const int nc = m_campos.size();
-    while ((variasLinhas || m_linhas.isEmpty()) && q.next()) {
-        QVector<QVariant> linha(nc);
-        for (int i = 0; i < nc; ++i) linha[i] = q.value(i);
-        m_linhas.append(std::move(linha));
-    }
-}
+TLinhasAfetadas::operator int() const { return m_c ? m_c->LinhasAfetadas() : 0; }
 
 void TSQLQuery::Close()
 {

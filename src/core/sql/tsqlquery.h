@@ -1,16 +1,24 @@
 #pragma once
-// A named-parameter SQL statement on one TConexao, with its result fetched into memory.
-// The prepared handle is reused while the text, the link and the transaction period are unchanged.
-// The driver binds a select's handle to the transaction it first ran in (a snapshot), so outside
-// an explicit transaction a select is prepared afresh each time: it must see other stations' work.
+// A named-parameter SQL statement on one TConexao, with its result fetched into memory. The
+// connection prepares each text once per link; running it again only sends the values.
 #include <QDateTime>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <memory>
 
+class TComandoFb;
 class TConexao;
+
+// Rows an ExecSQL inserted, updated or deleted; asked of the server only when read.
+class TLinhasAfetadas {
+public:
+    explicit TLinhasAfetadas(std::shared_ptr<TComandoFb> c) : m_c(std::move(c)) {}
+    operator int() const;
+
+private:
+    std::shared_ptr<TComandoFb> m_c;
+};
 
 struct TParam {
     QString Name;
@@ -50,8 +58,12 @@ public:
 
     // Runs a select and fetches every row. Throws EDatabaseError.
     void Open();
-    // Runs a statement without result rows (or a procedure call). Returns rows affected.
-    int ExecSQL();
+    // Runs a statement without result rows (or a procedure call, or one with RETURNING, whose
+    // single row is then readable). Gives the rows affected.
+    TLinhasAfetadas ExecSQL();
+    // A select known to give at most one row: the row comes back with the execution itself (one
+    // round trip instead of two on a remote link); more rows than one is an error.
+    bool LinhaUnica = false;
     void Close();
     bool Active() const { return m_ativo; }
 
@@ -84,23 +96,17 @@ protected:
 private:
     // A failed statement goes to the database log (the text only in debug output).
     void Registrar(const QString& erro, const QString& texto) const;
-    QSqlQuery& Preparar();
-    void Vincular(QSqlQuery& q);
-    void LerLinhas(QSqlQuery& q, bool variasLinhas);
+    TComandoFb& Preparar();
+    void Executar();
 
     TConexao* m_conexao = nullptr;
     QStringList m_sql;
     QVector<TParam> m_params;
-    std::unique_ptr<QSqlQuery> m_q;
+    std::shared_ptr<TComandoFb> m_cmd;
     QString m_textoPreparado;
     quint64 m_geracaoPreparo = 0;
-    quint64 m_epocaPreparo = 0;
-    bool m_ehSelect = false;
     QStringList m_campos;
-    QStringList m_nomesCampos; // column names of m_textoCampos
-    QString m_textoCampos;
     QVector<QVector<QVariant>> m_linhas;
     int m_pos = 0;
     bool m_ativo = false;
-    int m_afetadas = 0;
 };

@@ -111,15 +111,14 @@ TEST_F(DbTest, ConfigTemExatamenteUmaLinha)
     EXPECT_LT(qAbs(l[0][0].toDateTime().secsTo(QDateTime::currentDateTime())), 60);
 }
 
-// Straight through the driver: the procedure has no outputs, so there is no row to fetch.
+// The procedure has no outputs, so there is no row to fetch.
 void GravaLog(TConexao& con, const QVariantList& valores)
 {
-    QSqlQuery q(con.Banco());
-    ASSERT_TRUE(q.prepare(QStringLiteral(
-        "execute procedure GRAVALOG(:CHAVE, :ARQ, :CAMPO, :USUARIO, :DATA, :VRANT, :VRATU)")));
-    const char* nomes[] = {":CHAVE", ":ARQ", ":CAMPO", ":USUARIO", ":DATA", ":VRANT", ":VRATU"};
-    for (int i = 0; i < 7; ++i) q.bindValue(QLatin1String(nomes[i]), valores.value(i));
-    if (!q.exec()) throw EDatabaseError(q.lastError().text());
+    TSQLQuery q(&con, QStringLiteral("gravalog"));
+    q.SetSQL(QStringLiteral("execute procedure GRAVALOG(:CHAVE, :ARQ, :CAMPO, :USUARIO, :DATA, :VRANT, :VRATU)"));
+    const char* nomes[] = {"CHAVE", "ARQ", "CAMPO", "USUARIO", "DATA", "VRANT", "VRATU"};
+    for (int i = 0; i < 7; ++i) q.SetParam(QLatin1String(nomes[i]), valores.value(i));
+    q.ExecSQL();
 }
 
 TEST_F(DbTest, GravaLogEscreveUmaLinhaComOsValoresRecebidos)
