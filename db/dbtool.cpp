@@ -1,5 +1,6 @@
 #include "dbtool.h"
 
+#include "sql/equilarerror.h"
 #include "sql/tsqlquery.h"
 #include "sql/tconexao.h"
 
@@ -10,8 +11,6 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
@@ -212,25 +211,31 @@ void Usuario(const QString& banco, const QString& nome, const QString& senha)
     if (!NomeUsuarioValido(nome)) throw std::runtime_error(("nome de usuário inválido: " + nome).toStdString());
     Papel(banco);
     auto con = abrir(banco);
-    // One explicit transaction: the server refuses user changes only at commit, which Qt's
-    // auto-commit after a statement does not report.
-    QSqlDatabase db = con->Banco();
-    if (!db.transaction()) throw std::runtime_error(db.lastError().text().toStdString());
-    QSqlQuery q(db);
+    // One explicit transaction: the server refuses user changes only at commit.
+    TTransacao t(*con);
+    TSQLQuery q(con.get(), QStringLiteral("usuario"));
+    auto exec = [&](const QString& sql, const QString& falha) {
+        try {
+            q.SetSQL(sql);
+            q.ExecSQL();
+        } catch (const EDatabaseError& e) {
+            throw std::runtime_error((falha + ": " + e.Mensagem()).toStdString());
+        }
+    };
     // An embedded file trusts the name it is opened with, so only the grant matters there; creating
     // the user would write into this machine's own security database.
     if (NoServidor(banco)) {
         // DDL takes no parameters: the password goes in as a literal with its apostrophes doubled.
-        if (!q.exec(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD %2 USING PLUGIN Srp").arg(nome, literal(senha))))
-            throw std::runtime_error(("não foi possível criar o usuário " + nome + ": " + q.lastError().text())
-                                         .toStdString());
+        exec(QStringLiteral("CREATE OR ALTER USER %1 PASSWORD %2 USING PLUGIN Srp").arg(nome, literal(senha)),
+             QStringLiteral("não foi possível criar o usuário ") + nome);
     }
-    if (!q.exec(QStringLiteral("GRANT %1 TO USER %2").arg(PapelEstacao(), nome)))
-        throw std::runtime_error(
-            ("não foi possível dar o papel ao usuário " + nome + ": " + q.lastError().text()).toStdString());
-    q.finish();
-    if (!db.commit())
-        throw std::runtime_error(("não foi possível criar o usuário " + nome + ": " + db.lastError().text()).toStdString());
+    exec(QStringLiteral("GRANT %1 TO USER %2").arg(PapelEstacao(), nome),
+         QStringLiteral("não foi possível dar o papel ao usuário ") + nome);
+    try {
+        t.Commit();
+    } catch (const EDatabaseError& e) {
+        throw std::runtime_error(("não foi possível criar o usuário " + nome + ": " + e.Mensagem()).toStdString());
+    }
     con->Fechar();
 }
 
