@@ -6,12 +6,14 @@
 #include "frame/taplicacao.h"
 #include "postagem/tfrmquilar.h"
 #include "frame/tfrmprinc.h"
+#include "station/testacaosemtela.h"
 #include "system/tlinhacomando.h"
 #include "system/tregistrolog.h"
 #include "versao.h"
 #include "suporte/tfrmloginsuporte.h"
 #include "suporte/tfrmselecionarbanco.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -24,10 +26,21 @@ int main(int argc, char** argv)
                                  QStringLiteral("ARQUIVO"));
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Mostra as janelas com dados de exemplo, sem banco de dados."));
+    const QCommandLineOption semTela(
+        QStringLiteral("sem-tela"),
+        QStringLiteral("Estação sem janela: lê um código por linha da entrada padrão e escreve uma linha JSON por "
+                       "leitura (codigo, resultado, mensagem, ms)."));
     linha.Adicionar(ini);
     linha.Adicionar(demo);
+    linha.Adicionar(semTela);
     if (const auto saida = linha.Responder(TLinhaComando::Argumentos(argc, argv))) return *saida;
     TRegistroLog::Instalar();
+
+    if (linha.Definida(semTela)) {
+        QCoreApplication app(argc, argv); // no display needed
+        if (linha.Definida(ini)) TSistema::DefinirArquivoIni(linha.Valor(ini));
+        return TEstacaoSemTela::Executar(stdin, stdout);
+    }
 
     TAplicacao app(argc, argv);
     TMensagensQt mensagens;

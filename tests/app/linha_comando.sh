@@ -37,6 +37,7 @@ confere 0 out "quilar $VERSAO (commit " -- "$QUILAR" --version
 confere 2 err "opção desconhecida: --bogus" -- "$QUILAR" --bogus
 confere 2 err "falta o valor de --ini" -- "$QUILAR" --ini
 confere 2 err "argumento inesperado: sobra" -- "$QUILAR" sobra
+confere 0 out "--sem-tela" -- "$QUILAR" --sem-tela --help
 
 confere 0 out "criar BANCO" -- "$DB" --help
 confere 0 out "quilar-db $VERSAO (commit " -- "$DB" --version

@@ -10,11 +10,22 @@ using namespace Firebird;
 namespace {
 // Beyond this many distinct texts the cache starts afresh (texts built with values would grow it).
 constexpr int kMaxComandos = 2000;
+
+// The connections of this thread: a metadata change on one must free the statements every one of
+// them keeps, or the server refuses it as "in use".
+thread_local QVector<TConexao*> t_conexoes;
 } // namespace
 
-TConexao::TConexao(const QString& nome) : m_nome(nome), m_st(std::make_unique<TStatusFb>()) {}
+TConexao::TConexao(const QString& nome) : m_nome(nome), m_st(std::make_unique<TStatusFb>())
+{
+    t_conexoes.append(this);
+}
 
-TConexao::~TConexao() { Fechar(); }
+TConexao::~TConexao()
+{
+    Fechar();
+    t_conexoes.removeOne(this);
+}
 
 QString TConexao::Parametro(const QString& chave) const
 {
@@ -62,10 +73,23 @@ void TConexao::Abrir()
     ++m_geracao;
 }
 
-void TConexao::LiberarComandos()
+void TConexao::LiberarComandos(const TComandoFb* exceto)
 {
-    for (const auto& c : std::as_const(m_comandos)) c->Liberar();
+    for (const auto& c : std::as_const(m_comandos))
+        if (c.get() != exceto) c->Liberar();
     m_comandos.clear();
+    // The standing read transaction keeps what it has read in use as well.
+    FecharLeitura();
+}
+
+void TConexao::FecharLeitura()
+{
+    if (!m_leitura) return;
+    TStatusFb& st = *m_st;
+    m_leitura->commit(&st);
+    if (st.Falhou()) m_leitura->release();
+    m_leitura = nullptr;
+    st.Ptr()->init();
 }
 
 void TConexao::Fechar()
@@ -77,12 +101,6 @@ void TConexao::Fechar()
         m_tra->rollback(&st);
         if (st.Falhou()) m_tra->release();
         m_tra = nullptr;
-        st.Ptr()->init();
-    }
-    if (m_leitura) {
-        m_leitura->commit(&st);
-        if (st.Falhou()) m_leitura->release();
-        m_leitura = nullptr;
         st.Ptr()->init();
     }
     if (m_att) {
@@ -190,9 +208,7 @@ QVector<QVector<QVariant>> TConexao::Executar(TComandoFb& c, const QVariantList&
     Abrir();
     if (c.Tipo() == TComandoFb::Ddl) {
         // Compiled statements would hold the objects the change touches: let them go first.
-        for (const auto& outro : std::as_const(m_comandos))
-            if (outro.get() != &c) outro->Liberar();
-        m_comandos.clear();
+        for (TConexao* con : std::as_const(t_conexoes)) con->LiberarComandos(&c);
     }
     if (m_tra) return c.Executar(m_tra, valores, linhaUnica);
     if (c.Tipo() == TComandoFb::Select) return c.Executar(TransacaoLeitura(), valores, linhaUnica);

@@ -90,7 +90,8 @@ private:
     Firebird::ITransaction* Iniciar(bool escrita);
     void Encerrar(Firebird::ITransaction*& t, bool commit);
     Firebird::ITransaction* TransacaoLeitura();
-    void LiberarComandos();
+    void LiberarComandos(const TComandoFb* exceto = nullptr);
+    void FecharLeitura();
 
     QString m_nome;
     std::unique_ptr<TStatusFb> m_st;

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -112,6 +113,8 @@ public:
     void AtualizarInjetora();
     void AbrirBaixaParcial(const QString& prog, const QString& ficha, const QString& subFicha);
     static QString MensagemNaoDisponivel();
+    // The refusal of a reading whose ticket other stations kept posting while it waited its turn.
+    static QString MensagemFichaEmUso();
 
     // --- cut sheets (F5, panel pfFichaCorte)
     // Warns when there is no sector or the sector may not post cut sheets; otherwise asks the view
@@ -192,7 +195,14 @@ private:
     // Shared by the box, sub-product, operation-sheet and moulding-line readings.
     void IniciarLeituraCodigo();
     bool ValidarLeituraAdiada(const TDadosValidacaoSetor& dados, double& qtde);
-    bool ValidarLeituraOuRecusar(const TDadosValidacaoSetor& dados, std::optional<TTransacao>& tr, double& qtde);
+    // The database side of one reading: one transaction that first takes its ticket's turn
+    // (TravarFicha), then runs `trabalho` (validation and writes; false: refused, nothing kept)
+    // and commits. When another station posted the same ticket meanwhile, it all runs again from
+    // the start, so the validation sees that posting. False also when the turn never came
+    // (UltimaRecusa() then says so).
+    bool TransacaoLeitura(const QString& chaveFicha, const std::function<bool()>& trabalho);
+    void TravarFicha(const QString& chave);
+    static QString ChaveFicha(const QString& prog, const QString& ficha);
     void ExibirProdutoLido(const QString& prod, const QString& descProd, const QString& padron,
                           const QString& descPad, const QString& separador);
     void ExibirFichaLida(const TSQLQuery& q, const QString& prog, const QString& ficha, const QString& subFicha);

@@ -51,6 +51,7 @@ struct TEstacao::Privado {
     TSQLQuery sqlInjUltima, sqlInjOperacao, sqlInjInserirOp;
     TSQLQuery sqlGradeFicha, sqlGradeSubFicha, sqlGradePostada, sqlUltVolume;
     TSQLQuery sqlInserirParcial, sqlInserirGradeParcial;
+    TSQLQuery sqlTravarFicha;
 };
 
 namespace estacao {

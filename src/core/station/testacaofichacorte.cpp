@@ -46,25 +46,28 @@ void TEstacao::AtualizarFichaCorte(const QString& codigo, IPainelFichaCorte& pai
     d.Tipo = QStringLiteral("FC");
     d.IdFichaCorte = IdFichaCorte(codigo);
 
-    std::optional<TTransacao> tr(std::in_place, *Sistema().Conexao);
     double qtde = 0;
-    if (!ValidarLeitura(d, qtde)) {
-        tr.reset();
+    QString cor, descCor, descMPrima, faca, descFaca;
+    int mprima = 0;
+    TDataBaixa db;
+    const bool gravada = TransacaoLeitura(QStringLiteral("FC/") + QString::number(d.IdFichaCorte), [&] {
+        if (!ValidarLeitura(d, qtde)) return false;
+        // The validation has just read the cut sheet with its descriptions in this transaction.
+        const TSQLQuery& fc = Dm().FichaCorte();
+        cor = fc.AsString(QStringLiteral("COR_FC"));
+        descCor = fc.AsString(QStringLiteral("DESC_COR"));
+        mprima = fc.AsInteger(QStringLiteral("MPRIMA_FC"));
+        descMPrima = fc.AsString(QStringLiteral("DESC_MPRIMA"));
+        faca = fc.AsString(QStringLiteral("FACA_FC"));
+        descFaca = fc.AsString(QStringLiteral("DESC_FACA"));
+        db = ObterDataBaixa();
+        Dm().GravarAtuFichaCorte(db.Stamp);
+        return true;
+    });
+    if (!gravada) {
         painel.MostrarMensagemFichaCorte(m_d->ultimaRecusa);
         return;
     }
-    // The validation has just read the cut sheet with its descriptions in this transaction.
-    const TSQLQuery& fc = Dm().FichaCorte();
-    const QString cor = fc.AsString(QStringLiteral("COR_FC"));
-    const QString descCor = fc.AsString(QStringLiteral("DESC_COR"));
-    const int mprima = fc.AsInteger(QStringLiteral("MPRIMA_FC"));
-    const QString descMPrima = fc.AsString(QStringLiteral("DESC_MPRIMA"));
-    const QString faca = fc.AsString(QStringLiteral("FACA_FC"));
-    const QString descFaca = fc.AsString(QStringLiteral("DESC_FACA"));
-
-    const TDataBaixa db = ObterDataBaixa();
-    Dm().GravarAtuFichaCorte(db.Stamp);
-    tr->Commit();
 
     // A failed write must not look like a posted cut sheet: the fields come after the commit.
     painel.ExibirFichaCorte(descFaca, descMPrima, descCor, qtde);

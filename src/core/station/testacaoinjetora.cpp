@@ -114,53 +114,63 @@ void TEstacao::AtualizarInjetora()
 
     // The setup operation and the posting stand or fall together.
     const QString setor = SetorAtual;
-    std::optional<TTransacao> tr(std::in_place, *con);
-    TSQLQuery& ult = m_d->sqlInjUltima;
-    ult.SetConexao(con);
-    ult.SetSQL(QString::fromUtf8(kSqlUltimaPostagem));
-    ult.SetParam(QStringLiteral("setor"), setor);
-    ult.Open();
-    QString gatilho;
-    if (!ult.IsEmpty()) {
-        if (ult.AsString(QStringLiteral("mprima_sm")) != mprima) gatilho = QStringLiteral("TM");
-        else if (ult.AsString(QStringLiteral("cor_sm")) != cor) gatilho = QStringLiteral("TC");
-        else if (ult.AsString(QStringLiteral("tama_pr")) != tamanho) gatilho = QStringLiteral("TT");
-    }
-    ult.Close();
-    if (!gatilho.isEmpty()) {
-        const TDataBaixa dbSetup = ObterDataBaixa();
-        TSQLQuery& op = m_d->sqlInjOperacao;
-        op.SetConexao(con);
-        op.SetSQL(QString::fromUtf8(kSqlOperacaoPadrao));
-        op.SetParam(QStringLiteral("atualizar"), gatilho);
-        op.SetParam(QStringLiteral("setor"), setor);
-        op.Open();
-        if (op.IsEmpty()) {
-            // A standard operation kept for every sector.
-            op.SetParam(QStringLiteral("setor"), QStringLiteral("*"));
+    const bool gravada = TransacaoLeitura(ChaveFicha(prog, ficha), [&] {
+        // Checked again in the ticket's turn: another station may have posted it since.
+        if (ContarRegistros(m_d->sqlInjContaBaixa, con, kSqlContaBaixada, id) != 0) {
+            m_d->ultimaRecusa = QStringLiteral("Subficha já foi baixada!");
+            return false;
+        }
+        TSQLQuery& ult = m_d->sqlInjUltima;
+        ult.SetConexao(con);
+        ult.SetSQL(QString::fromUtf8(kSqlUltimaPostagem));
+        ult.SetParam(QStringLiteral("setor"), setor);
+        ult.Open();
+        QString gatilho;
+        if (!ult.IsEmpty()) {
+            if (ult.AsString(QStringLiteral("mprima_sm")) != mprima) gatilho = QStringLiteral("TM");
+            else if (ult.AsString(QStringLiteral("cor_sm")) != cor) gatilho = QStringLiteral("TC");
+            else if (ult.AsString(QStringLiteral("tama_pr")) != tamanho) gatilho = QStringLiteral("TT");
+        }
+        ult.Close();
+        if (!gatilho.isEmpty()) {
+            const TDataBaixa dbSetup = ObterDataBaixa();
+            TSQLQuery& op = m_d->sqlInjOperacao;
+            op.SetConexao(con);
+            op.SetSQL(QString::fromUtf8(kSqlOperacaoPadrao));
+            op.SetParam(QStringLiteral("atualizar"), gatilho);
+            op.SetParam(QStringLiteral("setor"), setor);
             op.Open();
+            if (op.IsEmpty()) {
+                // A standard operation kept for every sector.
+                op.SetParam(QStringLiteral("setor"), QStringLiteral("*"));
+                op.Open();
+            }
+            if (!op.IsEmpty()) {
+                TSQLQuery& ins = m_d->sqlInjInserirOp;
+                ins.SetConexao(con);
+                ins.SetSQL(QString::fromUtf8(kSqlInserirSetup));
+                ins.SetParam(QStringLiteral("DTBAIXA"), dbSetup.Stamp);
+                ins.SetParam(QStringLiteral("OPERACAO"), op.Campo(QStringLiteral("OPERACAO_PS")));
+                ins.SetParam(QStringLiteral("SETOR"), setor);
+                ins.SetParam(QStringLiteral("TEMPO"), op.Campo(QStringLiteral("TEMPO_PS")));
+                ins.SetParam(QStringLiteral("ATUALIZAR"), gatilho);
+                ins.ExecSQL();
+            }
+            op.Close();
         }
-        if (!op.IsEmpty()) {
-            TSQLQuery& ins = m_d->sqlInjInserirOp;
-            ins.SetConexao(con);
-            ins.SetSQL(QString::fromUtf8(kSqlInserirSetup));
-            ins.SetParam(QStringLiteral("DTBAIXA"), dbSetup.Stamp);
-            ins.SetParam(QStringLiteral("OPERACAO"), op.Campo(QStringLiteral("OPERACAO_PS")));
-            ins.SetParam(QStringLiteral("SETOR"), setor);
-            ins.SetParam(QStringLiteral("TEMPO"), op.Campo(QStringLiteral("TEMPO_PS")));
-            ins.SetParam(QStringLiteral("ATUALIZAR"), gatilho);
-            ins.ExecSQL();
-        }
-        op.Close();
-    }
 
-    TExtrasPostagem extras;
-    extras.IdSubProd = idSubProd;
-    extras.SubProdMPrimaId = id;
-    extras.SempreSaida = true;
-    GravarPostagem(prog, ficha, subFicha, totalPares, db, extras);
-    SeguimentosFicha(prog, ficha, subFicha, Dm().DataHoraServidor(), 0, true, false);
-    tr->Commit();
+        TExtrasPostagem extras;
+        extras.IdSubProd = idSubProd;
+        extras.SubProdMPrimaId = id;
+        extras.SempreSaida = true;
+        GravarPostagem(prog, ficha, subFicha, totalPares, db, extras);
+        SeguimentosFicha(prog, ficha, subFicha, Dm().DataHoraServidor(), 0, true, false);
+        return true;
+    });
+    if (!gravada) {
+        MostrarErro(m_d->ultimaRecusa);
+        return;
+    }
 
     ExibirPostagemGravada(prog, ficha, subFicha, totalPares, db, setor);
     MostrarMensagem(QStringLiteral("Ficha de Corte Atualizada."));

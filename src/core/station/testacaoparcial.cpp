@@ -116,45 +116,57 @@ TResultadoGravarParcial TEstacao::GravarBxParcial()
     TBaixaParcial& b = m_d->bxParcial;
     const QString setor = SetorAtual;
 
-    // The recount, the checks and every write see one snapshot and commit together: a posting
-    // never stays without its sizes.
-    std::optional<TTransacao> tr(std::in_place, *Sistema().Conexao);
-    CarregarGradeParcial(b.Prog, b.Ficha, b.SubFicha);
-    if (b.Pendente.NadaPendente()) {
-        tr.reset();
-        MostrarErro(JaAtualizada());
+    // The recount, the checks and every write see one snapshot and commit together, in the
+    // ticket's turn: a posting never stays without its sizes, nor goes past what is pending.
+    bool nadaPendente = false;
+    QString excedente;
+    TDataBaixa db;
+    double total = 0;
+    const bool gravada = TransacaoLeitura(ChaveFicha(b.Prog, b.Ficha), [&] {
+        nadaPendente = false;
+        excedente.clear();
+        CarregarGradeParcial(b.Prog, b.Ficha, b.SubFicha);
+        if (b.Pendente.NadaPendente()) {
+            nadaPendente = true;
+            return false;
+        }
+        if (m_d->cfg.VALIDAR_QTDE_BAIXA_PARCIAL) {
+            for (int i = 0; i < b.Pendente.rowCount(); ++i) {
+                const int e = b.Edicao.Localizar(b.Pendente.Tamanho(i));
+                if (e < 0) continue;
+                const double pendente = b.Pendente.QtdeValor(i);
+                if (TSistema::Arredondar(3, b.Edicao.QtdeValor(e)) > TSistema::Arredondar(3, pendente)) {
+                    excedente = QStringLiteral("O Tamanho \"") + b.Pendente.Tamanho(i)
+                                + QStringLiteral("\" não pode ultrapassar a quantidade de ")
+                                + Paineis().Ambiente().FormatarNumero(pendente, 0) + QStringLiteral(" pares pendentes.");
+                    return false;
+                }
+            }
+        }
+
+        const int id = NovoIdProducaoSetor();
+        db = ObterDataBaixa();
+        CampoData = QStringLiteral("DTSAIDA_PS");
+        CampoHora = QStringLiteral("HORASAIDA_PS");
+        total = b.Edicao.TotQtde().toDouble();
+        GravarBaixaParcial(id, db, total);
+        GravarGradeParcial(id);
+        if (m_d->cfg.CodEmpresa == QLatin1String("ZEFIRA") && !m_d->cfg.SETOR_ENT_PRONTA_ENTREGA_PARC.isEmpty()
+            && m_d->cfg.SETOR_ENT_PRONTA_ENTREGA_PARC == setor) {
+            // Every size of this portion enters ready-delivery stock (not only the grid's last row,
+            // which may not even be part of the portion).
+            for (const TLinhaGradeParcial& l : b.Edicao.Linhas())
+                if (l.Qtde.toDouble() > 0)
+                    Dm().EstoqueProducao().EntradaProntaEntrega(b.Prog, b.Ficha, qRound(l.Qtde.toDouble()), l.Tamanho,
+                                                                db.Stamp);
+        }
+        return true;
+    });
+    if (!gravada) {
+        if (!excedente.isEmpty()) return {false, excedente};
+        MostrarErro(nadaPendente ? JaAtualizada() : m_d->ultimaRecusa);
         return {true, {}};
     }
-    if (m_d->cfg.VALIDAR_QTDE_BAIXA_PARCIAL) {
-        for (int i = 0; i < b.Pendente.rowCount(); ++i) {
-            const int e = b.Edicao.Localizar(b.Pendente.Tamanho(i));
-            if (e < 0) continue;
-            const double pendente = b.Pendente.QtdeValor(i);
-            if (TSistema::Arredondar(3, b.Edicao.QtdeValor(e)) > TSistema::Arredondar(3, pendente))
-                return {false, QStringLiteral("O Tamanho \"") + b.Pendente.Tamanho(i)
-                                   + QStringLiteral("\" não pode ultrapassar a quantidade de ")
-                                   + Paineis().Ambiente().FormatarNumero(pendente, 0)
-                                   + QStringLiteral(" pares pendentes.")};
-        }
-    }
-
-    const int id = NovoIdProducaoSetor();
-    const TDataBaixa db = ObterDataBaixa();
-    CampoData = QStringLiteral("DTSAIDA_PS");
-    CampoHora = QStringLiteral("HORASAIDA_PS");
-    const double total = b.Edicao.TotQtde().toDouble();
-    GravarBaixaParcial(id, db, total);
-    GravarGradeParcial(id);
-    if (m_d->cfg.CodEmpresa == QLatin1String("ZEFIRA") && !m_d->cfg.SETOR_ENT_PRONTA_ENTREGA_PARC.isEmpty()
-        && m_d->cfg.SETOR_ENT_PRONTA_ENTREGA_PARC == setor) {
-        // Every size of this portion enters ready-delivery stock (not only the grid's last row,
-        // which may not even be part of the portion).
-        for (const TLinhaGradeParcial& l : b.Edicao.Linhas())
-            if (l.Qtde.toDouble() > 0)
-                Dm().EstoqueProducao().EntradaProntaEntrega(b.Prog, b.Ficha, qRound(l.Qtde.toDouble()), l.Tamanho,
-                                                            db.Stamp);
-    }
-    tr->Commit();
 
     ExibirPostagemGravada(b.Prog, b.Ficha, b.SubFicha, total, db, setor);
     const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(setor);

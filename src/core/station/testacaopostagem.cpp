@@ -55,6 +55,17 @@ const char* const kSqlOrdemEntradaMP =
 const char* const kSqlInserirEntradaMP =
     R"(INSERT INTO ENTRADAMP (FILIAL_EMP, FORNEC_EMP, DOCTO_EMP, SERIE_EMP, ITEM_EMP, ORDEM_EMP, MPRIMA_EMP, COR_EMP, PROD_EMP, PADRON_EMP, TAMANHO_EMP, MARCA_EMP, DATA_EMP, USUARIO_EMP, COMGRADE_EMP, PRECO_EMP, QTDE_EMP, ATUEST_EMP, ID_PROD_ITEM_ESTOQUE_EMP, INFADIC_EMP, PROG_EMP, FICHA_EMP) VALUES (:FILIAL, -1, :DOCTO, 'PS', :ITEM, :ORDEM, :MPRIMA, :COR, :PROD, :PADRON, :TAMANHO, :MARCA, :DATA, :USUARIO, :COMGRADE, :PRECO, :QTDE, 'S', :ID_PROD_ITEM_ESTOQUE, :INFADIC, :PROG, :FICHA))";
 
+// The ticket's turn: its row is written first in the reading's transaction. A second station's
+// write waits for the first to end (bounded by the connection's lock wait) and then fails with a
+// conflict, after which its reading starts over and sees the first station's posting.
+const char* const kSqlTravarFicha = R"(update or insert into TRAVA_FICHA (CHAVE_TF) values (:CHAVE) matching (CHAVE_TF))";
+
+// Each conflict means another station has just posted the ticket; a handful covers a crowd.
+constexpr int kTentativasLeitura = 8;
+
+// isc_unique_key_violation, isc_no_dup: two first postings of a ticket created its row at once.
+bool ChaveDuplicada(const EDatabaseError& e) { return e.TemCodigo(335544665) || e.TemCodigo(335544349); }
+
 const char* const kSqlCodCxUnit =
     R"(update CODCXUNIT set DTBAIXA_CX=cast('now' as timestamp) where PROG_CX=:PROG and FICHA_CX=:FICHA and DTBAIXA_CX is null)";
 
@@ -64,8 +75,9 @@ void TEstacao::Privado::PrepararPostagem(TConexao* con)
 {
     for (TSQLQuery* q : {&sqlDataBaixa, &sqlItens, &sqlInserirSaida, &sqlInserirEntrada, &sqlCompletarEntrada,
                          &sqlExterno, &sqlReplicar, &sqlInserirReplica, &sqlMPrimaProcesso, &sqlOrdemEntradaMP,
-                         &sqlInserirEntradaMP, &sqlCodCxUnit})
+                         &sqlInserirEntradaMP, &sqlCodCxUnit, &sqlTravarFicha})
         q->SetConexao(con);
+    sqlTravarFicha.SetSQL(QString::fromUtf8(kSqlTravarFicha));
     sqlDataBaixa.SetSQL(QString::fromUtf8(kSqlDataBaixa));
     sqlItens.SetSQL(QString::fromUtf8(kSqlItens));
     sqlInserirSaida.SetSQL(QString::fromUtf8(kSqlInserirSaida));
@@ -142,6 +154,46 @@ TDataBaixa TEstacao::ObterDataBaixa()
 }
 
 // ------------------------------------------------------------------------------------------------
+// one reading, one transaction, the ticket's turn first
+
+QString TEstacao::ChaveFicha(const QString& prog, const QString& ficha) { return prog + QLatin1Char('/') + ficha; }
+
+QString TEstacao::MensagemFichaEmUso()
+{
+    return QStringLiteral("Ficha em uso por outra estação. Leia a ficha novamente.");
+}
+
+void TEstacao::TravarFicha(const QString& chave)
+{
+    m_d->sqlTravarFicha.SetParam(QStringLiteral("CHAVE"), chave);
+    m_d->sqlTravarFicha.ExecSQL();
+}
+
+bool TEstacao::TransacaoLeitura(const QString& chaveFicha, const std::function<bool()>& trabalho)
+{
+    TConexao& con = *Sistema().Conexao;
+    for (int tentativa = 1;; ++tentativa) {
+        std::optional<TTransacao> tr(std::in_place, con);
+        try {
+            TravarFicha(chaveFicha);
+            if (!trabalho()) return false; // the refusal's transaction rolls back here
+            tr->Commit();
+            return true;
+        } catch (const EDatabaseError& e) {
+            // Only a transaction of our own can start over; a duplicate key other than the
+            // ticket's own row is a real failure once the retries are spent.
+            const bool repetir = tr->Propria() && (e.Conflito() || ChaveDuplicada(e));
+            if (!repetir) throw;
+            tr.reset();
+            if (tentativa < kTentativasLeitura) continue;
+            if (!e.Conflito()) throw;
+            m_d->ultimaRecusa = MensagemFichaEmUso();
+            return false;
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
 // the sheet / sub-sheet posting
 
 void TEstacao::ExibirItemFicha()
@@ -161,7 +213,6 @@ void TEstacao::ExibirItemFicha()
 
 void TEstacao::AtualizarFicha()
 {
-    TSistema& sis = Sistema();
     m_d->timer1 = false;
     m_d->visao.DefinirTimer1(false);
     if (empresa(m_d->cfg, "ARVELA") || empresa(m_d->cfg, "TORIMA")) SelecionarFuncionario(QStringLiteral("001"));
@@ -181,57 +232,51 @@ void TEstacao::AtualizarFicha()
     const QString tipo = EhSubFicha ? QStringLiteral("S") : QStringLiteral("F");
 
     // Validation, the posting and every database write of its follow-ups: one transaction.
-    std::optional<TTransacao> tr(std::in_place, *sis.Conexao);
-    m_d->itens = nullptr;
     TDadosValidacaoSetor d;
     d.Prog = prog;
     d.Ficha = ficha;
     d.SubFicha = subFicha;
     d.Tipo = tipo;
     double qtde = 0;
-    m_d->adiarErro = true;
-    const bool aceita = [&] {
-        struct Fim {
-            bool& f;
-            ~Fim() { f = false; }
-        } fim{m_d->adiarErro};
-        return ValidarLeitura(d, qtde);
-    }();
-    if (!aceita) {
-        // The refusal sounds after the (read-only) transaction has ended.
-        tr.reset();
-        MostrarErro(m_d->ultimaRecusa);
-        return;
-    }
-
-    m_d->visao.ExibirQuantidade(qtde);
-    ExibirItemFicha();
-
-    if (m_d->cfg.BAIXA_PARCIAL) {
-        tr.reset(); // nothing written: the partial-posting dialog must not hold the transaction open
+    TDataBaixa db;
+    const QString setor = SetorAtual;
+    const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(setor);
+    bool parcial = false;
+    const bool gravada = TransacaoLeitura(ChaveFicha(prog, ficha), [&] {
+        m_d->itens = nullptr;
+        if (!ValidarLeituraAdiada(d, qtde)) return false;
+        m_d->visao.ExibirQuantidade(qtde);
+        ExibirItemFicha();
+        if (m_d->cfg.BAIXA_PARCIAL) {
+            // Nothing written: the partial-posting dialog must not hold the transaction open.
+            parcial = true;
+            return false;
+        }
+        db = ObterDataBaixa();
+        GravarPostagem(prog, ficha, subFicha, qtde, db);
+        if (m_d->cfg.BX_ESTOQUE_MPRIMA_FICHA && tipo == QLatin1String("F") && m_d->cfg.SETOR_BX_ESTOQUE_FICHA == setor)
+            m_d->baixaMPrima->BaixaMPrimaFicha(prog, ficha, m_d->cfg.Usuario);
+        // The validation read the server's clock moments ago: its date serves the stock entry.
+        Dm().EntradaEstoqueProducao(m_d->cfg.FILIAL_ESTOQUE, setor, m_d->dataHoraValidacao, m_d->cfg.Usuario, subFicha,
+                                    ficha, prog);
+        if (tipo == QLatin1String("F") && m_d->cfg.SETOR_ENTRADA_ESTOQUE_MPRIMA == setor)
+            EntradaMPrimaProcesso(prog, ficha, db.Stamp, setor);
+        Dm().AtualizarSitItensFicha(prog, ficha, setor);
+        if (m_d->cfg.REPLICAR_ATU_PED_IND_PROG_ORIG) ReplicarProgOrigem(setor, prog, ficha);
+        if (sp && sp->RETORNO_EXTERNO_SE == QLatin1String("S"))
+            RetornarExterno(prog, ficha, subFicha, 0, sp->TIPO_SERVICO_EXTERNO_SE, sp->SETOR_SAIDA_EXTERNO_SE);
+        MarcarCodCxUnitFicha(setor, prog, ficha, subFicha);
+        return true;
+    });
+    if (parcial) {
         AbrirBaixaParcial(prog, ficha, subFicha);
         return;
     }
-
-    const TDataBaixa db = ObterDataBaixa();
-    const QString setor = SetorAtual;
-    const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(setor);
-
-    GravarPostagem(prog, ficha, subFicha, qtde, db);
-
-    if (m_d->cfg.BX_ESTOQUE_MPRIMA_FICHA && tipo == QLatin1String("F") && m_d->cfg.SETOR_BX_ESTOQUE_FICHA == setor)
-        m_d->baixaMPrima->BaixaMPrimaFicha(prog, ficha, m_d->cfg.Usuario);
-    // The validation read the server's clock moments ago: its date serves the stock entry.
-    Dm().EntradaEstoqueProducao(m_d->cfg.FILIAL_ESTOQUE, setor, m_d->dataHoraValidacao, m_d->cfg.Usuario, subFicha, ficha,
-                                prog);
-    if (tipo == QLatin1String("F") && m_d->cfg.SETOR_ENTRADA_ESTOQUE_MPRIMA == setor)
-        EntradaMPrimaProcesso(prog, ficha, db.Stamp, setor);
-    Dm().AtualizarSitItensFicha(prog, ficha, setor);
-    if (m_d->cfg.REPLICAR_ATU_PED_IND_PROG_ORIG) ReplicarProgOrigem(setor, prog, ficha);
-    if (sp && sp->RETORNO_EXTERNO_SE == QLatin1String("S"))
-        RetornarExterno(prog, ficha, subFicha, 0, sp->TIPO_SERVICO_EXTERNO_SE, sp->SETOR_SAIDA_EXTERNO_SE);
-    MarcarCodCxUnitFicha(setor, prog, ficha, subFicha);
-    tr->Commit();
+    if (!gravada) {
+        // The refusal sounds after the transaction has ended.
+        MostrarErro(m_d->ultimaRecusa);
+        return;
+    }
 
     // Only what is committed reaches the screen, the panels and the network.
     m_d->visao.ExibirDataBaixa(db.Exibicao);
@@ -471,15 +516,6 @@ bool TEstacao::ValidarLeituraAdiada(const TDadosValidacaoSetor& dados, double& q
         ~Fim() { f = false; }
     } fim{m_d->adiarErro};
     return ValidarLeitura(dados, qtde);
-}
-
-// A refusal rolls the reading's transaction back, then shows.
-bool TEstacao::ValidarLeituraOuRecusar(const TDadosValidacaoSetor& dados, std::optional<TTransacao>& tr, double& qtde)
-{
-    if (ValidarLeituraAdiada(dados, qtde)) return true;
-    tr.reset();
-    MostrarErro(m_d->ultimaRecusa);
-    return false;
 }
 
 void TEstacao::ExibirProdutoLido(const QString& prod, const QString& descProd, const QString& padron,

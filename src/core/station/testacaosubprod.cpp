@@ -9,7 +9,6 @@
 
 void TEstacao::AtualizarSubProd(const QString& codigo)
 {
-    TSistema& sis = Sistema();
     IniciarLeituraCodigo();
     m_d->visao.ExibirQuantidade(0);
     if (m_d->cfg.EXIBIR_FOTO_PRODUTO_BAIXADO) ExibirFotoProduto(QString(), QString());
@@ -28,22 +27,27 @@ void TEstacao::AtualizarSubProd(const QString& codigo)
     m_d->visao.ExibirQuantidade(qtdeSubProd);
     ExibirFichaLida(sp, prog, ficha, subFicha);
 
-    std::optional<TTransacao> tr(std::in_place, *sis.Conexao);
-    const TDataBaixa db = ObterDataBaixa();
     EhSubFicha = true;
     double qtde = 0;
-    if (!ValidarLeituraOuRecusar({.Prog = prog, .Ficha = ficha, .SubFicha = subFicha, .Tipo = QStringLiteral("I"),
-                                  .IdSubProd = idSubProd},
-                                 tr, qtde))
-        return;
-
+    TDataBaixa db;
     const QString setor = SetorAtual;
-    TExtrasPostagem extras;
-    extras.IdSubProd = idSubProd;
-    extras.SempreSaida = true;
-    GravarPostagem(prog, ficha, subFicha, qtdeSubProd, db, extras);
-    SeguimentosFicha(prog, ficha, subFicha, m_d->dataHoraValidacao, 0, true, true);
-    tr->Commit();
+    const bool gravada = TransacaoLeitura(ChaveFicha(prog, ficha), [&] {
+        db = ObterDataBaixa();
+        if (!ValidarLeituraAdiada({.Prog = prog, .Ficha = ficha, .SubFicha = subFicha, .Tipo = QStringLiteral("I"),
+                                   .IdSubProd = idSubProd},
+                                  qtde))
+            return false;
+        TExtrasPostagem extras;
+        extras.IdSubProd = idSubProd;
+        extras.SempreSaida = true;
+        GravarPostagem(prog, ficha, subFicha, qtdeSubProd, db, extras);
+        SeguimentosFicha(prog, ficha, subFicha, m_d->dataHoraValidacao, 0, true, true);
+        return true;
+    });
+    if (!gravada) {
+        MostrarErro(m_d->ultimaRecusa);
+        return;
+    }
 
     ExibirPostagemGravada(prog, ficha, subFicha, qtdeSubProd, db, setor);
     AguardarProximoCodigo();
@@ -53,7 +57,6 @@ void TEstacao::AtualizarSubProd(const QString& codigo)
 
 void TEstacao::AtualizarFichaOperacao(const QString& codigo)
 {
-    TSistema& sis = Sistema();
     IniciarLeituraCodigo();
 
     // "OP" + sub-sheet (4) + operation-sheet id.
@@ -73,38 +76,53 @@ void TEstacao::AtualizarFichaOperacao(const QString& codigo)
     SelecionarSetor(setorFicha);
     EhSubFicha = subFicha != QLatin1String("0000");
 
-    std::optional<TTransacao> tr(std::in_place, *sis.Conexao);
+    // The operation, and the ticket's posting once every planned operation is in, in one transaction.
     double qtde = 0;
-    if (!ValidarLeituraOuRecusar(
-            {.Prog = prog, .Ficha = ficha, .SubFicha = subFicha, .Tipo = QStringLiteral("O"), .Operacao = operacao}, tr,
-            qtde))
+    TDataBaixa db;
+    const QString tipo = EhSubFicha ? QStringLiteral("S") : QStringLiteral("F");
+    enum { Recusada, SoOperacao, OperacaoRecusaFicha, Postada } fim = Recusada;
+    QString setor;
+    const bool gravada = TransacaoLeitura(ChaveFicha(prog, ficha), [&] {
+        fim = Recusada;
+        if (!ValidarLeituraAdiada(
+                {.Prog = prog, .Ficha = ficha, .SubFicha = subFicha, .Tipo = QStringLiteral("O"), .Operacao = operacao},
+                qtde))
+            return false;
+        m_d->visao.ExibirQuantidade(qtde);
+        db = ObterDataBaixa();
+        Dm().GravarOperacaoSetor();
+        if (!Dm().OperacoesSetorAtualizadas()) {
+            fim = SoOperacao;
+            return true;
+        }
+        // Every planned operation is in: the ticket itself is validated and posted.
+        if (!ValidarLeituraAdiada({.Prog = prog, .Ficha = ficha, .SubFicha = subFicha, .Tipo = tipo}, qtde)) {
+            // The operation just recorded stays recorded.
+            fim = OperacaoRecusaFicha;
+            return true;
+        }
+        m_d->visao.ExibirQuantidade(qtde);
+        setor = SetorAtual;
+        TExtrasPostagem extras;
+        extras.SempreSaida = true;
+        GravarPostagem(prog, ficha, subFicha, qtde, db, extras);
+        SeguimentosFicha(prog, ficha, subFicha, m_d->dataHoraValidacao, 0, true, true);
+        fim = Postada;
+        return true;
+    });
+    if (!gravada) {
+        MostrarErro(m_d->ultimaRecusa);
         return;
-    m_d->visao.ExibirQuantidade(qtde);
-    const TDataBaixa db = ObterDataBaixa();
-    Dm().GravarOperacaoSetor();
-
-    if (!Dm().OperacoesSetorAtualizadas()) {
-        tr->Commit();
+    }
+    if (fim == SoOperacao) {
         MostrarMensagem(QStringLiteral("Ficha de Operação Atualizada."));
         AguardarProximoCodigo();
         return;
     }
-
-    // Every planned operation is in: the ticket itself is validated and posted.
-    const QString tipo = EhSubFicha ? QStringLiteral("S") : QStringLiteral("F");
-    if (!ValidarLeituraAdiada({.Prog = prog, .Ficha = ficha, .SubFicha = subFicha, .Tipo = tipo}, qtde)) {
-        // The operation just recorded stays recorded.
-        tr->Commit();
+    if (fim == OperacaoRecusaFicha) {
         MostrarErro(m_d->ultimaRecusa);
         return;
     }
-    m_d->visao.ExibirQuantidade(qtde);
-    const QString setor = SetorAtual;
-    TExtrasPostagem extras;
-    extras.SempreSaida = true;
-    GravarPostagem(prog, ficha, subFicha, qtde, db, extras);
-    SeguimentosFicha(prog, ficha, subFicha, m_d->dataHoraValidacao, 0, true, true);
-    tr->Commit();
 
     ExibirPostagemGravada(prog, ficha, subFicha, qtde, db, setor);
     MostrarMensagem(tipo == QLatin1String("S") ? QStringLiteral("SubFicha Atualizada.") : QStringLiteral("Ficha Atualizada."));

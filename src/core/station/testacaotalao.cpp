@@ -50,41 +50,46 @@ void TEstacao::AtualizarTalao(const QString& codigo)
     m_d->visao.ExibirBlocoPedido(true, pedido + QLatin1Char('-') + itemPed);
     EhSubFicha = true;
 
-    std::optional<TTransacao> tr(std::in_place, *sis.Conexao);
     double qtde = 0;
-    if (!ValidarLeituraOuRecusar({.Prog = prog, .Ficha = ficha, .SubFicha = subFicha, .Tipo = QStringLiteral("T"),
-                                  .CodCxColet = codCxColet},
-                                 tr, qtde))
-        return;
-
-    const TDataBaixa db = ObterDataBaixa();
+    TDataBaixa db;
     const QString setor = SetorAtual;
     // Without its branch the issue only shows an error box: that waits until the transaction ends.
     const bool baixaMPrima = TBaixaMPrima::DeveBaixarCaixa(m_d->baixaMPrima->Config(), tipoPv, setor);
     const bool avisarFilialMPrima = baixaMPrima && m_d->baixaMPrima->Config().FILIAL_BX_ESTOQUE_TALAO == 0;
-    if (baixaMPrima && !avisarFilialMPrima)
-        m_d->baixaMPrima->BaixaMPrimaCaixa(prog, pedido, itemPed, numeracao, qtPares, m_d->cfg.Usuario);
-
-    TExtrasPostagem extras;
-    extras.CodCxColet = codCxColet;
-    extras.SempreSaida = true;
-    GravarPostagem(prog, ficha, subFicha, qtdeCaixa, db, extras);
-
-    if (m_d->cfg.VERIFICA_LIBERACAO_ITEM_TALAO)
-        Dm().LiberarItemTalao(codCxColet, m_d->cfg.FILIAL_ESTOQUE, db.Stamp, m_d->cfg.Usuario, setor);
-    // The validation read the server's clock moments ago: its date serves the stock entry.
-    SeguimentosFicha(prog, ficha, subFicha, m_d->dataHoraValidacao, codCxColet, !m_d->cfg.VERIFICA_LIBERACAO_ITEM_TALAO,
-                     true);
     const bool registrarCaixa = setor == m_d->cfg.SETOR_GRAVAR_CODCXCOLET_ATU;
-    if (registrarCaixa) {
-        m_d->sqlCxColetAtu.SetConexao(sis.Conexao.get());
-        m_d->sqlCxColetAtu.SetSQL(QString::fromUtf8(kSqlCxColetAtu));
-        m_d->sqlCxColetAtu.SetParam(QStringLiteral("COD_CXCOLET"), codCxColet);
-        m_d->sqlCxColetAtu.SetParam(QStringLiteral("TIPO_ATU"), QStringLiteral("ES"));
-        m_d->sqlCxColetAtu.SetParam(QStringLiteral("COD_STATUS"), QStringLiteral("1"));
-        m_d->sqlCxColetAtu.ExecSQL();
+    const bool gravada = TransacaoLeitura(ChaveFicha(prog, ficha), [&] {
+        if (!ValidarLeituraAdiada({.Prog = prog, .Ficha = ficha, .SubFicha = subFicha, .Tipo = QStringLiteral("T"),
+                                   .CodCxColet = codCxColet},
+                                  qtde))
+            return false;
+        db = ObterDataBaixa();
+        if (baixaMPrima && !avisarFilialMPrima)
+            m_d->baixaMPrima->BaixaMPrimaCaixa(prog, pedido, itemPed, numeracao, qtPares, m_d->cfg.Usuario);
+
+        TExtrasPostagem extras;
+        extras.CodCxColet = codCxColet;
+        extras.SempreSaida = true;
+        GravarPostagem(prog, ficha, subFicha, qtdeCaixa, db, extras);
+
+        if (m_d->cfg.VERIFICA_LIBERACAO_ITEM_TALAO)
+            Dm().LiberarItemTalao(codCxColet, m_d->cfg.FILIAL_ESTOQUE, db.Stamp, m_d->cfg.Usuario, setor);
+        // The validation read the server's clock moments ago: its date serves the stock entry.
+        SeguimentosFicha(prog, ficha, subFicha, m_d->dataHoraValidacao, codCxColet,
+                         !m_d->cfg.VERIFICA_LIBERACAO_ITEM_TALAO, true);
+        if (registrarCaixa) {
+            m_d->sqlCxColetAtu.SetConexao(sis.Conexao.get());
+            m_d->sqlCxColetAtu.SetSQL(QString::fromUtf8(kSqlCxColetAtu));
+            m_d->sqlCxColetAtu.SetParam(QStringLiteral("COD_CXCOLET"), codCxColet);
+            m_d->sqlCxColetAtu.SetParam(QStringLiteral("TIPO_ATU"), QStringLiteral("ES"));
+            m_d->sqlCxColetAtu.SetParam(QStringLiteral("COD_STATUS"), QStringLiteral("1"));
+            m_d->sqlCxColetAtu.ExecSQL();
+        }
+        return true;
+    });
+    if (!gravada) {
+        MostrarErro(m_d->ultimaRecusa);
+        return;
     }
-    tr->Commit();
 
     if (avisarFilialMPrima)
         m_d->baixaMPrima->BaixaMPrimaCaixa(prog, pedido, itemPed, numeracao, qtPares, m_d->cfg.Usuario);

@@ -81,7 +81,7 @@ TdmIbAcesso::TdmIbAcesso(TSistema& sistema)
         };
         configurar(*connLogin, QStringLiteral("ACESSO"), acesso);
         configurar(*connUser, QStringLiteral("USER"), usuario);
-        connLogin->Banco();
+        connLogin->Abrir();
     } else if (banco.left(14).toUpper() == QLatin1String("DEVARTFIREBIRD")) {
         sistema.ConfigurarConexaoDevart(*connLogin, acesso, sistema.SenhaBanco);
         sistema.ConfigurarConexaoDevart(*connUser, usuario, sistema.SenhaBanco);

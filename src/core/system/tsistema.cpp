@@ -21,6 +21,7 @@
 
 namespace {
 std::unique_ptr<TSistema> g_sistema;
+thread_local TSistema* t_sistemaDaThread = nullptr;
 QString g_arquivoIni;
 QString g_dirExecutavel;
 
@@ -42,6 +43,7 @@ const char* const kSqlParametro = "select VALOR_PA from PARAM\nwhere GRUPO_PA=:G
 
 TSistema& Sistema()
 {
+    if (t_sistemaDaThread) return *t_sistemaDaThread;
     if (!g_sistema) g_sistema = std::make_unique<TSistema>();
     return *g_sistema;
 }
@@ -76,6 +78,7 @@ QString TSistema::ArquivoSuporte()
 }
 
 void TSistema::Liberar() { g_sistema.reset(); }
+void TSistema::UsarNaThread(TSistema* s) { t_sistemaDaThread = s; }
 bool TSistema::Existe() { return g_sistema != nullptr; }
 
 TSistema::TSistema()

@@ -36,6 +36,9 @@ public:
     static QString ArquivoSuporte();
     // Ends the current instance (tests; a later Sistema() builds a new one).
     static void Liberar();
+    // Several station cores in one process (tests, the benchmark), each on a thread of its own with
+    // its own connections: Sistema() on that thread gives `s` (nullptr: the process's instance).
+    static void UsarNaThread(TSistema* s);
     static bool Existe();
 
     // --- configuration (fields other Parts use)
