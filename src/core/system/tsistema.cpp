@@ -303,8 +303,7 @@ TLoginSuporte& TSistema::LoginSuporte()
     return *m_loginSuporte;
 }
 
-namespace {
-QString enderecoLocal()
+QString TSistema::EnderecoLocal()
 {
     for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
         if (!(i.flags() & QNetworkInterface::IsUp) || (i.flags() & QNetworkInterface::IsLoopBack)) continue;
@@ -313,14 +312,13 @@ QString enderecoLocal()
     }
     return QString();
 }
-} // namespace
 
 TResultadoLogin TSistema::EntrarSuporte(const QString& usuario, const QString& senha)
 {
     const TResultadoLogin r = LoginSuporte().Verificar(usuario, senha);
     if (r != TResultadoLogin::Aceito) return r;
     if (!dmIbAcesso) CriarDataModules();
-    dmIbAcesso->RegistrarLogin(TLoginSuporte::UsuarioSuporte, QStringLiteral("S"), enderecoLocal(),
+    dmIbAcesso->RegistrarLogin(TLoginSuporte::UsuarioSuporte, QStringLiteral("S"), EnderecoLocal(),
                                QHostInfo::localHostName().left(50));
     Usuario = TLoginSuporte::UsuarioSuporte;
     return r;

@@ -149,6 +149,8 @@ public:
     static QString SenhaPorChave(const QString& chave);
     // The deployment's secrets file: QUILAR_SENHAS, or senhas.ini beside the station file.
     static QString ArquivoSenhas();
+    // One IPv4 address of this machine's network interfaces (not loopback); empty when none.
+    static QString EnderecoLocal();
 
 private:
     void LerConfiguracao();

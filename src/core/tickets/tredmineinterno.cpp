@@ -3,7 +3,6 @@
 #include "routines/rotinas.h"
 #include "tickets/tpesqredmine.h"
 
-#include <QNetworkInterface>
 #include <QSet>
 #include <algorithm>
 
@@ -177,7 +176,9 @@ QString TRedmineInterno::ComporDescricao(const QString& caminhoTela, const QStri
     QString d;
     const bool comTela = !caminhoTela.trimmed().isEmpty();
     if (comTela) d += QStringLiteral("Caminho da Tela: ") + caminhoTela + CR + QStringLiteral("Formulário: ") + formulario + CR;
-    d += QStringLiteral("Banco Dados: ") + banco.CaminhoBanco.toLower().replace(QStringLiteral("localhost"), banco.IpMaquina)
+    QString caminho = banco.CaminhoBanco.toLower();
+    if (!banco.IpMaquina.isEmpty()) caminho.replace(QStringLiteral("localhost"), banco.IpMaquina);
+    d += QStringLiteral("Banco Dados: ") + caminho
          + QStringLiteral(" Chave: ") + banco.Chave + QStringLiteral(" Versão Firebird: ") + banco.VersaoServidor.left(3)
          + CR + CR;
     d += Tarefa ? Tarefa->DESCRICAO : QString();
@@ -229,14 +230,4 @@ std::optional<QString> TRedmineInterno::Enviar(const QString& ticket, const QStr
     Anexos.EnviarPendentes(m_redmine);
     const TTicketCriado c = m_redmine.CriarTicket(CorpoTicket(ticket, ComporDescricao(caminhoTela, formulario, banco, imagem)));
     return c.tracker + QStringLiteral(" #") + QString::number(c.id);
-}
-
-QString IpMaquina()
-{
-    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
-        if (!(i.flags() & QNetworkInterface::IsUp) || (i.flags() & QNetworkInterface::IsLoopBack)) continue;
-        for (const QNetworkAddressEntry& e : i.addressEntries())
-            if (e.ip().protocol() == QAbstractSocket::IPv4Protocol && !e.ip().isLoopback()) return e.ip().toString();
-    }
-    return QStringLiteral("127.0.0.1");
 }

@@ -43,7 +43,7 @@ struct TDadosBanco {
     QString CaminhoBanco;   // TSistema::CaminhoBanco
     QString Chave;          // TSistema::Chave
     QString VersaoServidor; // TSistema::VersaoServidor()
-    QString IpMaquina;
+    QString IpMaquina;      // replaces "localhost" in the path; empty keeps it
 };
 
 class TRedmineInterno {
@@ -90,6 +90,3 @@ private:
     int m_usuarioAtual = 0;
     int m_observador = 0;
 };
-
-// One address of this machine's network interfaces (IPv4, not loopback), or 127.0.0.1.
-QString IpMaquina();

@@ -89,7 +89,7 @@ TfrmPesqRedmine::TfrmPesqRedmine(QWidget* owner, const QString& usuario, const Q
     MontarPainelTicket();
     MontarPainelNotas();
     MontarPainelAnexos();
-    resize(900, 560);
+    resize(1000, 560);
 }
 
 TfrmPesqRedmine::~TfrmPesqRedmine()
@@ -113,6 +113,7 @@ void TfrmPesqRedmine::MontarTela()
     cbCampo->addItems({QStringLiteral("Assunto"), QStringLiteral("Descrição")});
     edTexto = new QLineEdit(gbFiltros);
     edTexto->setObjectName(QStringLiteral("edTexto"));
+    edTexto->setMinimumWidth(220);
     deDataInicial = new TDataOpcional(gbFiltros);
     deDataInicial->setObjectName(QStringLiteral("deDataInicial"));
     deDataFinal = new TDataOpcional(gbFiltros);
@@ -147,10 +148,10 @@ void TfrmPesqRedmine::MontarTela()
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::white);
     dbgTickets->setPalette(p);
     dbgTickets->setColumnWidth(0, 70);
-    dbgTickets->setColumnWidth(1, 330);
+    dbgTickets->setColumnWidth(1, 300);
     dbgTickets->setColumnWidth(2, 110);
-    dbgTickets->setColumnWidth(3, 110);
-    dbgTickets->setColumnWidth(4, 120);
+    dbgTickets->setColumnWidth(3, 125);
+    dbgTickets->setColumnWidth(4, 165);
 
     btnAbrir = Botao(this, "btnAbrir", QStringLiteral("Abrir Dados Ticket"), "ABRIR");
     btnFechar = Botao(this, "btnFechar", QStringLiteral("Fechar"), "FECHAR");

@@ -345,7 +345,7 @@ void TfrmRedmineInterno::btnSelecionarImagemClick()
 void TfrmRedmineInterno::btnEnviarClick()
 {
     TSistema& s = Sistema();
-    TDadosBanco banco{s.CaminhoBanco, s.Chave, QString(), IpMaquina()};
+    TDadosBanco banco{s.CaminhoBanco, s.Chave, QString(), TSistema::EnderecoLocal()};
     std::optional<QString> texto;
     try {
         banco.VersaoServidor = s.VersaoServidor();

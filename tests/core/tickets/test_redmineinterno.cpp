@@ -150,7 +150,9 @@ TEST_F(Interno, TarefaComObservadorMenosParaOProprio)
             EXPECT_TRUE(cf.toObject().value("value").toString().isEmpty());
         const QJsonArray w = i.value("watchers").toArray();
         EXPECT_EQ(w.size(), c.observador ? 1 : 0) << c.usuario.login.toStdString();
-        if (c.observador && !w.isEmpty()) EXPECT_EQ(w[0].toObject().value("id").toInt(), 17);
+        if (c.observador && !w.isEmpty()) {
+            EXPECT_EQ(w[0].toObject().value("id").toInt(), 17);
+        }
         QStringList anexos;
         for (const QJsonValue& a : i.value("attachments").toArray()) anexos << a.toObject().value("filename").toString();
         EXPECT_EQ(anexos, c.anexos);

@@ -114,10 +114,12 @@ private Q_SLOTS:
         a.close();
         TSistema::DefinirDiretorioExecutavel(m_banco->Dir);
 
-        QWidget tela;
+        QPixmap verde(1200, 500);
+        verde.fill(QColor(10, 200, 30));
+        QLabel tela;
         tela.setObjectName("frmQuilar");
+        tela.setPixmap(verde);
         tela.resize(1200, 500);
-        tela.setStyleSheet("background: rgb(10, 200, 30);");
         TfrmCadRedmine f(&tela, "Quilar.exe > &Apontamento", "TfrmPrincipal", usuario, empresa, m_config, Registro());
         QCOMPARE(f.windowTitle(), QString("Cadastro de Ticket"));
         // The calling window's picture, no wider than 900 pixels.

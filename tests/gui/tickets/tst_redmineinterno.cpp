@@ -14,6 +14,8 @@
 #include "tickets/tconfigtickets.h"
 #include "tickets/tescolhaarquivo.h"
 #include "tickets/tfrmredmineinterno.h"
+#include "tickets/timagemtela.h"
+#include "componentes/guiutil.h"
 #include "tickets/tpainelanexos.h"
 #include "tickets/tredmineinterno.h"
 
@@ -24,6 +26,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QScreen>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -187,6 +191,35 @@ private Q_SLOTS:
         anexos.sort();
         QCOMPARE(anexos, QStringList({"ImgForm.jpg", "log.txt"}));
         QCOMPARE(i.value("watchers").toArray().size(), 1);
+    }
+
+    void imagemDaTelaPrincipal()
+    {
+        TSistema::DefinirDiretorioExecutavel(m_banco->Dir);
+        QPixmap verde(200, 100);
+        verde.fill(QColor(10, 200, 30));
+        QLabel principal;
+        principal.setWindowFlags(Qt::FramelessWindowHint);
+        principal.setPixmap(verde);
+        principal.setGeometry(40, 30, 200, 100);
+        principal.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&principal));
+        QWidget* antes = FormPrincipal();
+        DefinirFormPrincipal(&principal);
+        const QRect tela = QGuiApplication::primaryScreen()->geometry();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        // "TfrmPrincipal" is the suite's name for the main window: here the program's main frame.
+        for (const char* classe : {"TfrmPrincipal", "QLabel"}) {
+            const QString arq = TImagemTela::SalvarTela(classe);
+            QVERIFY2(!arq.isEmpty(), classe);
+            QCOMPARE(arq, QDir(m_banco->Dir).filePath("IMG_TELA/ImgForm.jpg"));
+            const QImage img(arq);
+            QCOMPARE(img.size(), QSize(tela.width(), area.height()));
+            const QColor dentro = img.pixelColor(140, 80), fora = img.pixelColor(tela.width() - 5, area.height() - 5);
+            QVERIFY2(dentro.green() > 150 && dentro.red() < 80, classe);
+            QVERIFY2(fora.red() > 240 && fora.green() > 240 && fora.blue() > 240, classe);
+        }
+        DefinirFormPrincipal(antes);
     }
 
     void chaveDoArquivoDaEstacaoEMenuDeSuporte()
