@@ -34,6 +34,10 @@ if [[ ! -f "$DEMO/Parametros.ini" ]]; then
   sed -i "s#@DEMO_DB@#$DEMO/bdados/demo.fdb#" "$DEMO/Parametros.ini"
 fi
 "$BUILD/db/quilar-db" codigos "$DEMO/bdados/demo.fdb" || true
+# The same codes as bar codes, to print and read with a real reader.
+if "$BUILD/db/quilar-db" etiquetas "$DEMO/bdados/demo.fdb" "$DEMO/codigos-demonstracao.pdf" >/dev/null 2>&1; then
+  echo "Códigos de barras para imprimir: $DEMO/codigos-demonstracao.pdf"
+fi
 # A station file given on the command line (--ini FILE) replaces the demo's.
 INI=(--ini "$DEMO/Parametros.ini")
 for a in "$@"; do [[ "$a" == --ini || "$a" == --ini=* ]] && INI=(); done

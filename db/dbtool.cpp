@@ -1,4 +1,5 @@
 #include "dbtool.h"
+#include "dbrelatorios.h"
 
 #include "sql/equilarerror.h"
 #include "sql/tsqlquery.h"
@@ -151,6 +152,7 @@ int Demo(const QString& banco, const QString& script)
         con->Fechar();
     }
     rodarIsql(conectar(banco) + dados + "\nCOMMIT;\n");
+    RelatoriosDemo(banco);
     return 0;
 }
 
@@ -255,6 +257,15 @@ std::unique_ptr<TConexao> abrir(const QString& banco)
               << QStringLiteral("Password=") + qEnvironmentVariable("ISC_PASSWORD");
     return c;
 }
+
+} // namespace
+
+std::unique_ptr<TConexao> Conectar(const QString& banco)
+{
+    return abrir(banco);
+}
+
+namespace {
 
 // Generator of historical postings, created for one run and dropped afterwards. Sheet S of the run
 // (global index, 0 .. TOTAL-1) is dated DIAS days back for the first sheet down to yesterday for

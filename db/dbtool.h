@@ -4,8 +4,14 @@
 // goes through the core's connection (QIBASE).
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class TConexao;
 
 namespace dbtool {
+
+// A connection to the database as the tool uses it (embedded file or server path).
+std::unique_ptr<TConexao> Conectar(const QString& banco);
 
 // Creates an empty database file and runs the schema script on it.
 int Criar(const QString& banco, const QString& schema, bool rapido = false);

@@ -1,14 +1,17 @@
 // quilar-db: creates Quilar databases (a file or a database on a Firebird server), loads the demo
 // factory, sets up the stations' role and users, generates postings at scale and prints demo bar codes.
+#include "dbrelatorios.h"
 #include "dbtool.h"
 #include "senhasuporte.h"
 #include "system/tlinhacomando.h"
 #include "versao.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <termios.h>
 #include <unistd.h>
 
@@ -155,6 +158,15 @@ QList<TComando> comandos()
                         "entrada padrão (digitada duas vezes, sem eco, num terminal).\n"),
          {},
          [](const TLinhaComando& l) { return dbtool::SenhaSuporte(l.ArgumentosPosicionais()[0]); }},
+        {QStringLiteral("etiquetas"), QStringLiteral("BANCO ARQUIVO.pdf"), 2, 2,
+         QStringLiteral("Grava em ARQUIVO.pdf os códigos de \"codigos\" como códigos de barras (Code 128)\n"
+                        "com suas legendas, para imprimir e ler com um leitor de verdade na estação.\n") + kBanco,
+         {},
+         [](const TLinhaComando& l) {
+             const int n = dbtool::FolhaCodigos(l.ArgumentosPosicionais()[0], l.ArgumentosPosicionais()[1]);
+             std::printf("%d códigos em %s\n", n, qPrintable(l.ArgumentosPosicionais()[1]));
+             return 0;
+         }},
     };
 }
 
@@ -199,7 +211,14 @@ int main(int argc, char** argv)
     for (const auto& o : comando->opcoes) linha.Adicionar(o);
     if (const auto saida = linha.Responder(args)) return *saida;
 
-    QCoreApplication app(argc, argv);
+    // The code sheet is drawn by the report engine, which needs fonts and a screen (a hidden one).
+    std::unique_ptr<QCoreApplication> app;
+    if (comando->nome == QLatin1String("etiquetas")) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     dbtool::PrepararAmbiente();
     try {
         return comando->executar(linha);
