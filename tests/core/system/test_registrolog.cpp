@@ -159,7 +159,7 @@ TEST_F(RegistroLog, SessaoDaEstacaoNaoRegistraASenha)
     ausente.DriverName = U("DevartFirebird");
     ausente.Params = sis.Conexao->Params;
     ausente.Params.replaceInStrings(QRegularExpression(U("^Database=.*")), U("Database=") + banco.Dir + U("/nada.fdb"));
-    EXPECT_THROW(ausente.Banco(), EDatabaseError);
+    EXPECT_THROW(ausente.Abrir(), EDatabaseError);
 
     const QString texto = Linhas().join('\n');
     EXPECT_TRUE(texto.contains(U("debug quilar.banco: Conexao: aberta "))) << texto.toStdString();
