@@ -24,6 +24,8 @@ QString semErro(const QString& v) { return v == QLatin1String("ERRO") ? QString(
 
 void TConfigEstacao::Ler(TSistema& sis)
 {
+    AvisosInicio.clear();
+    auto avisar = [this](bool erro, const QString& texto) { AvisosInicio.append({erro, texto}); };
     CodEmpresa = sis.CodEmpresa;
     Usuario = sis.Usuario;
     auto txt = [&](const QString& p) { return sis.GetParametro(kQuilar, p); };
@@ -64,21 +66,21 @@ void TConfigEstacao::Ler(TSistema& sis)
     if (BX_ESTOQUE_MPRIMA_TALAO) {
         FILIAL_BX_ESTOQUE_TALAO = num(QStringLiteral("FILIAL_BX_ESTOQUE_TALAO"));
         if (FILIAL_BX_ESTOQUE_TALAO == 0)
-            sis.Erro(QStringLiteral("Filial de Baixa de Estoque de M.Prima por Talão não configurada.\n\n") + kSuporte);
+            avisar(true, QStringLiteral("Filial de Baixa de Estoque de M.Prima por Talão não configurada.\n\n") + kSuporte);
         TIPOPED_BX_ESTOQUE_TALAO = txt(QStringLiteral("TIPOPED_BX_ESTOQUE_TALAO"));
         SETOR_BX_ESTOQUE_TALAO = txt(QStringLiteral("SETOR_BX_ESTOQUE_TALAO"));
         if (SETOR_BX_ESTOQUE_TALAO.isEmpty())
-            sis.Alerta(QStringLiteral("Setor de Baixa de Estoque de M.Prima por Talão não configurada.\n\n") + kSuporte);
+            avisar(false, QStringLiteral("Setor de Baixa de Estoque de M.Prima por Talão não configurada.\n\n") + kSuporte);
     }
     BX_ESTOQUE_MPRIMA_FICHA = flag(QStringLiteral("BX_ESTOQUE_MPRIMA_FICHA"));
     if (BX_ESTOQUE_MPRIMA_FICHA) {
         FILIAL_BX_ESTOQUE_FICHA = num(QStringLiteral("FILIAL_BX_ESTOQUE_FICHA"));
         if (FILIAL_BX_ESTOQUE_FICHA == 0)
-            sis.Erro(QStringLiteral("Filial de Baixa de Estoque de M.Prima por Ficha não configurada.\n\n") + kSuporte);
+            avisar(true, QStringLiteral("Filial de Baixa de Estoque de M.Prima por Ficha não configurada.\n\n") + kSuporte);
         TIPOPED_BX_ESTOQUE_FICHA = txt(QStringLiteral("TIPOPED_BX_ESTOQUE_FICHA"));
         SETOR_BX_ESTOQUE_FICHA = txt(QStringLiteral("SETOR_BX_ESTOQUE_FICHA"));
         if (SETOR_BX_ESTOQUE_FICHA.isEmpty())
-            sis.Alerta(QStringLiteral("Setor de Baixa de Estoque de M.Prima por Ficha não configurada.\n\n") + kSuporte);
+            avisar(false, QStringLiteral("Setor de Baixa de Estoque de M.Prima por Ficha não configurada.\n\n") + kSuporte);
     }
     FILIAL_ENTRADA_ESTOQUE_MPRIMA = num(QStringLiteral("FILIAL_ENTRADA_ESTOQUE_MPRIMA"));
     if (FILIAL_ENTRADA_ESTOQUE_MPRIMA > 0) {
@@ -111,7 +113,7 @@ void TConfigEstacao::Ler(TSistema& sis)
     CAMPO_QTDE_CASA_DECIMAL = flag(QStringLiteral("CAMPO_QTDE_CASA_DECIMAL"));
     FILIAL_ESTOQUE = sis.GetParametroInt(QStringLiteral("PRODUCAO_ESTOQUE"), QStringLiteral("FILIAL_ESTOQUE"));
     if (FILIAL_ESTOQUE < 1)
-        sis.Alerta(QStringLiteral("A filial do estoque de produção não foi configurada na tabela PARAM.\n"
+        avisar(false, QStringLiteral("A filial do estoque de produção não foi configurada na tabela PARAM.\n"
                                   "Grupo: PRODUCAO_ESTOQUE, Param: FILIAL_ESTOQUE"));
     FICHA_SETOR_OPERACAO_TEMPO =
         sis.GetParametro(QStringLiteral("GERAR_FICHA_PRODUCAO"), QStringLiteral("FICHA_SETOR_OPERACAO_TEMPO"))
@@ -124,6 +126,14 @@ void TConfigEstacao::Ler(TSistema& sis)
     VALIDA_BX_REQ_MP_COD_SETOR_ATU = txt(QStringLiteral("VALIDA_BX_REQ_MP_COD_SETOR_ATU"));
     VALIDA_BX_REQ_MP_COD_SETOR_MP = txt(QStringLiteral("VALIDA_BX_REQ_MP_COD_SETOR_MP"));
     BAIXA_POR_SUBFICHA = flag(QStringLiteral("BAIXA_POR_SUBFICHA"));
+}
+
+void TConfigEstacao::MostrarAvisos(TSistema& sis) const
+{
+    for (const TAvisoInicio& a : AvisosInicio) {
+        if (a.Erro) sis.Erro(a.Texto);
+        else sis.Alerta(a.Texto);
+    }
 }
 
 TConfigQuilar TConfigEstacao::ConfigDm() const

@@ -1,10 +1,11 @@
 #pragma once
 // Settings of the posting station, read once when the screen is created, in the order of the
-// settings table (the start-up warnings appear where their settings are read). Members carry the
+// settings table (the start-up warnings are kept in that order). Members carry the
 // settings' own names. The only reader of these settings: the data module, the panels and the
 // raw-material issue get their slices from here.
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class TSistema;
 struct TConfigBaixaMPrima;
@@ -78,8 +79,18 @@ struct TConfigEstacao {
     // User name held by the system object.
     QString Usuario;
 
-    // Reads everything in table order, showing the start-up boxes (Erro / Alerta) where they belong.
+    // A start-up box (Erro or Alerta) about an incomplete setting.
+    struct TAvisoInicio {
+        bool Erro = false;
+        QString Texto;
+    };
+    // Filled by Ler in reading order; shown by MostrarAvisos once the screen's data module stands, so a
+    // database that cannot serve the screen gives its own cause alone, not after these.
+    QVector<TAvisoInicio> AvisosInicio;
+
+    // Reads everything in table order, collecting the start-up boxes.
     void Ler(TSistema& sis);
+    void MostrarAvisos(TSistema& sis) const;
 
     // Derived rules.
     bool ModoEntradaSaida() const;

@@ -79,6 +79,7 @@ void TEstacao::Criar()
     m_d->cfg.Ler(sis);
     MarcasEmpresa = m_d->cfg.MarcasEmpresa();
     m_d->dm = std::make_unique<TdmQuilar>(con, m_d->cfg.ConfigDm());
+    m_d->cfg.MostrarAvisos(sis);
     m_d->baixaMPrima = std::make_unique<TBaixaMPrima>(con, m_d->cfg.ConfigBaixaMPrima());
     m_d->paineis = std::make_unique<TPaineis>(m_d->cfg.ConfigPaineis(), con);
 

@@ -126,12 +126,11 @@ TEST_F(BaixaTest, AvisosDeConfiguracaoIncompleta)
     const QString suporte = QStringLiteral("\n\nEntre em contato com o suporte para configurar o parâmetro");
     // The start-up boxes of the issue, among the others the station's settings may raise.
     auto avisos = [&] {
-        mensagens.itens.clear();
         TConfigEstacao c;
         c.Ler(sis());
-        QVector<TMensagensGravadas::Item> r;
-        for (const TMensagensGravadas::Item& m : mensagens.itens)
-            if (m.texto.contains(QStringLiteral("M.Prima"))) r.append(m);
+        QVector<TConfigEstacao::TAvisoInicio> r;
+        for (const TConfigEstacao::TAvisoInicio& a : c.AvisosInicio)
+            if (a.Texto.contains(QStringLiteral("M.Prima"))) r.append(a);
         return r;
     };
     EXPECT_TRUE(avisos().isEmpty()); // both off
@@ -140,14 +139,16 @@ TEST_F(BaixaTest, AvisosDeConfiguracaoIncompleta)
     Param("BX_ESTOQUE_MPRIMA_FICHA", "S");
     auto r = avisos();
     ASSERT_EQ(r.size(), 4);
-    EXPECT_EQ(r[0].texto, QStringLiteral("Filial de Baixa de Estoque de M.Prima por Talão não configurada.") + suporte);
-    EXPECT_EQ(r[0].icone, TIconeMensagem::Erro);
-    EXPECT_EQ(r[1].texto, QStringLiteral("Setor de Baixa de Estoque de M.Prima por Talão não configurada.") + suporte);
-    EXPECT_EQ(r[1].icone, TIconeMensagem::Aviso);
-    EXPECT_EQ(r[1].titulo, QStringLiteral("Alerta"));
-    EXPECT_EQ(r[2].texto, QStringLiteral("Filial de Baixa de Estoque de M.Prima por Ficha não configurada.") + suporte);
-    EXPECT_EQ(r[2].titulo, QStringLiteral("Erro"));
-    EXPECT_EQ(r[3].texto, QStringLiteral("Setor de Baixa de Estoque de M.Prima por Ficha não configurada.") + suporte);
+    EXPECT_EQ(r[0].Texto, QStringLiteral("Filial de Baixa de Estoque de M.Prima por Talão não configurada.") + suporte);
+    EXPECT_TRUE(r[0].Erro);
+    EXPECT_EQ(r[1].Texto, QStringLiteral("Setor de Baixa de Estoque de M.Prima por Talão não configurada.") + suporte);
+    EXPECT_FALSE(r[1].Erro);
+    EXPECT_EQ(r[2].Texto, QStringLiteral("Filial de Baixa de Estoque de M.Prima por Ficha não configurada.") + suporte);
+    EXPECT_TRUE(r[2].Erro);
+    EXPECT_EQ(r[3].Texto, QStringLiteral("Setor de Baixa de Estoque de M.Prima por Ficha não configurada.") + suporte);
+    EXPECT_FALSE(r[3].Erro);
+    // Reading alone shows nothing: the station shows them once its data module stands.
+    EXPECT_TRUE(mensagens.itens.isEmpty());
 
     Param("FILIAL_BX_ESTOQUE_TALAO", "1");
     Param("SETOR_BX_ESTOQUE_TALAO", ",08,");

@@ -240,7 +240,7 @@ TEST(UsuarioEstacaoServidor, DuasEstacoesPostamNoBancoCriadoPelaFerramenta)
         TConexao seg(U("seguranca"));
         seg.DriverName = U("DevartFirebird");
         seg.Params << U("Database=") + servidor + U(":security.db") << U("User_Name=ESTACAO1") << U("Password=") + senha;
-        EXPECT_THROW(seg.Banco(), EDatabaseError);
+        EXPECT_THROW(seg.Abrir(), EDatabaseError);
     }
     // Station 2, as SYSDBA (the default), takes the sheet on to the next sector: it sees station
     // 1's posting, or the sequence check would refuse the reading.
@@ -256,7 +256,7 @@ TEST(UsuarioEstacaoServidor, DuasEstacoesPostamNoBancoCriadoPelaFerramenta)
     }
     // A wrong password is refused by the server.
     estacao(U("estacao3"), {U("CHAVE=2"), U("USUARIO=estacao1")}, U("[Senhas]\nCHAVE2=outra\n"));
-    EXPECT_THROW(Sistema().Conexao->Banco(), EDatabaseError);
+    EXPECT_THROW(Sistema().Conexao->Abrir(), EDatabaseError);
 
     TSistema::Liberar();
     TSistema::DefinirArquivoIni({});

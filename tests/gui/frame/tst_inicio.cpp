@@ -184,11 +184,9 @@ private Q_SLOTS:
         QTimer::singleShot(20000, &loop, [&loop] { loop.exit(99); });
         QCOMPARE(loop.exec(), 1);
         QVERIFY(!frame->isVisible());
-        // Known regression since the settings reader moved: a warning about the stock branch comes before the
-        // real cause. Tracked in the issue; an unexpected pass fails this test so the mark cannot go stale.
-        QEXPECT_FAIL("", "a stock-branch warning box precedes the cause", Continue);
+        // The database also lacks the stock branch: its warning must not come before the cause.
         QCOMPARE(caixas.caixas.size(), 1);
-        QVERIFY2(caixas.caixas.last().texto.contains("FUNCIONARIO"), qPrintable(caixas.caixas.last().texto));
+        QVERIFY2(caixas.caixas.first().texto.contains("FUNCIONARIO"), qPrintable(caixas.caixas.first().texto));
         frame.reset();
         TfrmPrinc::DefinirCriadorTelaPrincipal({});
     }
