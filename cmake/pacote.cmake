@@ -37,10 +37,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # Libraries the binaries link come from dpkg-shlibdeps; what is only loaded or run at run time is
-# named here: the Qt SQL driver for Firebird (a plugin), the embedded engine a station file on a
-# local .fdb needs, and isql-fb/gbak/gfix that quilar-db runs.
+# named here: the embedded engine a station file on a local .fdb needs (a plugin of the client
+# library) and isql-fb/gbak/gfix that quilar-db runs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-ibase, firebird3.0-server-core, firebird3.0-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, firebird3.0-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "firebird3.0-server")
 include(CPack)

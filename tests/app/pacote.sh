@@ -27,11 +27,11 @@ done
 # Nothing of the build or the tests slips in.
 if grep -E "test|/tmp/|build/|\.fdb$" "$TMP/arquivos"; then falha "arquivos de teste ou de build no pacote"; fi
 
-# Dependencies: the linked libraries come from dpkg-shlibdeps, the run-time ones are named (the
-# Firebird client arrives with the Qt driver that loads it).
+# Dependencies: the linked libraries (the Firebird client among them) come from dpkg-shlibdeps, the
+# run-time ones are named.
 depende="$(dpkg-deb -f "$DEB" Depends)"
 echo "Depends: $depende"
-for p in libqt5core5a libqt5widgets5 libqt5sql5 libasound2 libqt5sql5-ibase firebird3.0-utils; do
+for p in libqt5core5a libqt5widgets5 libfbclient2 libasound2 firebird3.0-server-core firebird3.0-utils; do
   [[ ",$depende," =~ [,\ ]$p[\ ,\(] ]] || falha "dependência $p ausente"
 done
 
