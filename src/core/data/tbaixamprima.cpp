@@ -1,10 +1,11 @@
 #include "data/tbaixamprima.h"
 
 #include "data/tconsumomprima.h"
-#include "sql/tsqlquery.h"
 #include "routines/rotinas.h"
-#include "system/imensagens.h"
 #include "sql/tconexao.h"
+#include "sql/tsqlquery.h"
+#include "sql/valorcampo.h"
+#include "system/imensagens.h"
 #include "system/tsistema.h"
 
 #include <algorithm>
@@ -27,7 +28,6 @@ const char* const kSqlConsumoFicha =
 
 const QString kSuporte = QStringLiteral("Entre em contato com o suporte para configurar o parâmetro");
 
-QVariant Txt(const QString& s) { return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s); }
 
 } // namespace
 
@@ -55,7 +55,7 @@ int TBaixaMPrima::ProximoItem(int filial, const QString& docto)
     TSQLQuery& q = *m_sqlDocto;
     q.SetSQL(QString::fromUtf8(kSqlDocto));
     q.SetParam(QStringLiteral("FIL"), filial);
-    q.SetParam(QStringLiteral("DOC"), Txt(docto));
+    q.SetParam(QStringLiteral("DOC"), valorcampo::TextoGravado(docto));
     q.Open();
     const int maior = std::max(0, q.AsInteger(QStringLiteral("ITEM_SMP"))); // no line yet: null, read as 0
     q.Close();
@@ -72,7 +72,7 @@ void TBaixaMPrima::InserirLinha(const TLinhaSaida& l)
     }
     TSQLQuery& q = *ptr;
     q.SetParam(QStringLiteral("FILIAL_SMP"), l.Filial);
-    q.SetParam(QStringLiteral("DOCTO_SMP"), Txt(l.Docto));
+    q.SetParam(QStringLiteral("DOCTO_SMP"), valorcampo::TextoGravado(l.Docto));
     q.SetParam(QStringLiteral("ITEM_SMP"), l.Item);
     q.SetParam(QStringLiteral("ORDEM_SMP"), 1);
     q.SetParam(QStringLiteral("DATA_SMP"), l.Data);
@@ -80,10 +80,10 @@ void TBaixaMPrima::InserirLinha(const TLinhaSaida& l)
     q.SetParam(QStringLiteral("CUSTO_SMP"), 0);
     q.SetParam(QStringLiteral("PRECO_SMP"), 0);
     q.SetParam(QStringLiteral("MPRIMA_SMP"), l.MPrima);
-    q.SetParam(QStringLiteral("COR_SMP"), Txt(l.Cor));
-    q.SetParam(QStringLiteral("USUARIO_SMP"), Txt(l.Usuario));
-    q.SetParam(QStringLiteral("PROG_SMP"), Txt(l.Prog));
-    if (comFicha) q.SetParam(QStringLiteral("FICHA_SMP"), Txt(l.Ficha));
+    q.SetParam(QStringLiteral("COR_SMP"), valorcampo::TextoGravado(l.Cor));
+    q.SetParam(QStringLiteral("USUARIO_SMP"), valorcampo::TextoGravado(l.Usuario));
+    q.SetParam(QStringLiteral("PROG_SMP"), valorcampo::TextoGravado(l.Prog));
+    if (comFicha) q.SetParam(QStringLiteral("FICHA_SMP"), valorcampo::TextoGravado(l.Ficha));
     q.SetParam(QStringLiteral("QTDE_SMP"), l.Qtde);
     q.SetParam(QStringLiteral("TIPO_SMP"), QStringLiteral("SP"));
     q.SetParam(QStringLiteral("COMGRADE_SMP"), QStringLiteral("N"));

@@ -1,8 +1,9 @@
 #include "data/tdmestoqueproducao.h"
 
-#include "sql/tsqlquery.h"
 #include "routines/rotinas.h"
 #include "sql/tconexao.h"
+#include "sql/tsqlquery.h"
+#include "sql/valorcampo.h"
 #include "system/tsistema.h"
 
 #include <algorithm>
@@ -70,8 +71,6 @@ const char* const kSqlInsGrade = R"(INSERT INTO ITENSPVGRADE (PEDIDO_IT, ITEM_IT
 
 QString S(const char* t) { return QString::fromUtf8(t); }
 
-// Texts are written as empty strings, never as NULL.
-QVariant Txt(const QString& s) { return s.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(s); }
 
 double Arredondar8(double v) { return TSistema::Arredondar(8, v); }
 
@@ -284,9 +283,9 @@ void TdmEstoqueProducao::LancarEntradaEstoque(const TRegEntradaEstoqueProd& entr
         reg.CodigoCxUnit = 0;
         TSQLQuery& sp = Q(m_sqlSubProd, "sqlSubProd");
         sp.SetSQL(S(kSqlSubProd));
-        sp.SetParam(QStringLiteral("PROG"), Txt(reg.Programacao));
-        sp.SetParam(QStringLiteral("FICHA"), Txt(reg.Ficha));
-        sp.SetParam(QStringLiteral("SUBFICHA"), Txt(reg.Subficha));
+        sp.SetParam(QStringLiteral("PROG"), valorcampo::TextoGravado(reg.Programacao));
+        sp.SetParam(QStringLiteral("FICHA"), valorcampo::TextoGravado(reg.Ficha));
+        sp.SetParam(QStringLiteral("SUBFICHA"), valorcampo::TextoGravado(reg.Subficha));
         sp.Open();
         QVector<QPair<QString, double>> sub;
         for (sp.First(); !sp.Eof(); sp.Next())
@@ -377,21 +376,21 @@ void TdmEstoqueProducao::GravarItem(const TRegEntradaEstoqueProd& reg, const TCo
     e.SetSQL(S(kSqlInsEntrada));
     e.SetParam(QStringLiteral("FILIAL_EMP"), filial);
     e.SetParam(QStringLiteral("FORNEC_EMP"), -1);
-    e.SetParam(QStringLiteral("DOCTO_EMP"), Txt(docto));
+    e.SetParam(QStringLiteral("DOCTO_EMP"), valorcampo::TextoGravado(docto));
     e.SetParam(QStringLiteral("SERIE_EMP"), serie);
     e.SetParam(QStringLiteral("ITEM_EMP"), id);
     e.SetParam(QStringLiteral("ORDEM_EMP"), 1);
     e.SetParam(QStringLiteral("DATA_EMP"), data);
     e.SetParam(QStringLiteral("TIPO_EMP"), QStringLiteral("EP"));
     e.SetParam(QStringLiteral("QTDE_EMP"), Arredondar8(it.QTDE_NOVO_LANC));
-    e.SetParam(QStringLiteral("PROD_EMP"), Txt(it.PROD_IT));
-    e.SetParam(QStringLiteral("PADRON_EMP"), Txt(it.PADRON_IT));
-    e.SetParam(QStringLiteral("TAMANHO_EMP"), Txt(tamanho));
+    e.SetParam(QStringLiteral("PROD_EMP"), valorcampo::TextoGravado(it.PROD_IT));
+    e.SetParam(QStringLiteral("PADRON_EMP"), valorcampo::TextoGravado(it.PADRON_IT));
+    e.SetParam(QStringLiteral("TAMANHO_EMP"), valorcampo::TextoGravado(tamanho));
     e.SetParam(QStringLiteral("MPRIMA_EMP"), 0);
     e.SetParam(QStringLiteral("COR_EMP"), vazio);
-    e.SetParam(QStringLiteral("USUARIO_EMP"), Txt(reg.Usuario));
-    e.SetParam(QStringLiteral("PROG_EMP"), Txt(it.PROG_IT));
-    e.SetParam(QStringLiteral("FICHA_EMP"), Txt(it.FICHA_IT));
+    e.SetParam(QStringLiteral("USUARIO_EMP"), valorcampo::TextoGravado(reg.Usuario));
+    e.SetParam(QStringLiteral("PROG_EMP"), valorcampo::TextoGravado(it.PROG_IT));
+    e.SetParam(QStringLiteral("FICHA_EMP"), valorcampo::TextoGravado(it.FICHA_IT));
     for (const char* c : {"PRECO_EMP", "PRREAL_EMP", "PRMEDIO_EMP", "DESCTO_EMP", "DESPES_EMP", "IPI_EMP", "VRIPI_EMP",
                           "ICMS_EMP", "VRICM_EMP", "BASEICM_EMP", "OUTROSICM_EMP", "ISENTOSICM_EMP", "BASEIPI_EMP",
                           "OUTROSIPI_EMP", "ISENTOSIPI_EMP"})
@@ -403,26 +402,26 @@ void TdmEstoqueProducao::GravarItem(const TRegEntradaEstoqueProd& reg, const TCo
     e.SetParam(QStringLiteral("MOV_FISICA_EMP"), QStringLiteral("S"));
     e.SetParam(QStringLiteral("ID_ESTOQUE_MOV_INT_EMP"), 0);
     e.SetParam(QStringLiteral("ID_PROD_ITEM_ESTOQUE_EMP"), idItem);
-    e.SetParam(QStringLiteral("REG_SPED_K280_EMP"), Txt(reg.RegSpedK280));
-    e.SetParam(QStringLiteral("REG_SPED_K280_MES_ANO_EMP"), Txt(reg.RegSpedK280MesAno));
+    e.SetParam(QStringLiteral("REG_SPED_K280_EMP"), valorcampo::TextoGravado(reg.RegSpedK280));
+    e.SetParam(QStringLiteral("REG_SPED_K280_MES_ANO_EMP"), valorcampo::TextoGravado(reg.RegSpedK280MesAno));
     e.ExecSQL();
 
     TSQLQuery& l = Q(m_sqlInsLink, "sqlInsProducaoEstoque");
     l.SetSQL(S(kSqlInsLink));
     l.SetParam(QStringLiteral("ID_ES"), id);
     l.SetParam(QStringLiteral("DATA_ES"), data);
-    l.SetParam(QStringLiteral("USUARIO_ES"), Txt(reg.Usuario));
-    l.SetParam(QStringLiteral("PEDIDO_ES"), Txt(it.PEDIDO_IT));
-    l.SetParam(QStringLiteral("ITEM_PED_ES"), Txt(it.ITEM_IT));
+    l.SetParam(QStringLiteral("USUARIO_ES"), valorcampo::TextoGravado(reg.Usuario));
+    l.SetParam(QStringLiteral("PEDIDO_ES"), valorcampo::TextoGravado(it.PEDIDO_IT));
+    l.SetParam(QStringLiteral("ITEM_PED_ES"), valorcampo::TextoGravado(it.ITEM_IT));
     l.SetParam(QStringLiteral("CODIGO_CXCOLET_ES"), reg.CodigoCxColet);
     l.SetParam(QStringLiteral("CODIGO_CXUNIT_ES"), reg.CodigoCxUnit);
-    l.SetParam(QStringLiteral("PROG_ES"), Txt(reg.Programacao));
-    l.SetParam(QStringLiteral("FICHA_ES"), Txt(reg.Ficha));
-    l.SetParam(QStringLiteral("SUBFICHA_ES"), Txt(reg.Subficha));
+    l.SetParam(QStringLiteral("PROG_ES"), valorcampo::TextoGravado(reg.Programacao));
+    l.SetParam(QStringLiteral("FICHA_ES"), valorcampo::TextoGravado(reg.Ficha));
+    l.SetParam(QStringLiteral("SUBFICHA_ES"), valorcampo::TextoGravado(reg.Subficha));
     l.SetParam(QStringLiteral("STATUS_ES"), QStringLiteral("A"));
     l.SetParam(QStringLiteral("FILIAL_EMP_ES"), filial);
     l.SetParam(QStringLiteral("FORNEC_EMP_ES"), -1);
-    l.SetParam(QStringLiteral("DOCTO_EMP_ES"), Txt(docto));
+    l.SetParam(QStringLiteral("DOCTO_EMP_ES"), valorcampo::TextoGravado(docto));
     l.SetParam(QStringLiteral("SERIE_EMP_ES"), serie);
     l.SetParam(QStringLiteral("ITEM_EMP_ES"), id);
     l.SetParam(QStringLiteral("ORDEM_EMP_ES"), 1);
@@ -435,7 +434,7 @@ int TdmEstoqueProducao::ItemEstoque(const QString& produto, const QString& padro
     const QString codigo = CodigoItemEstoque(produto, padron, tamanho);
     TSQLQuery& q = Q(m_sqlItemEstoque, "sqlProdItemEstoque");
     q.SetSQL(S(kSqlItemEstoque));
-    q.SetParam(QStringLiteral("CODIGO"), Txt(codigo));
+    q.SetParam(QStringLiteral("CODIGO"), valorcampo::TextoGravado(codigo));
     q.Open();
     const int existente = q.IsEmpty() ? 0 : q.AsInteger(QStringLiteral("ID_PI"));
     q.Close();
@@ -445,8 +444,8 @@ int TdmEstoqueProducao::ItemEstoque(const QString& produto, const QString& padro
 
     TSQLQuery& d = Q(m_sqlDescItem, "sqlDescProdItem");
     d.SetSQL(S(kSqlDescItem));
-    d.SetParam(QStringLiteral("PROD"), Txt(produto));
-    d.SetParam(QStringLiteral("PADRON"), Txt(padron));
+    d.SetParam(QStringLiteral("PROD"), valorcampo::TextoGravado(produto));
+    d.SetParam(QStringLiteral("PADRON"), valorcampo::TextoGravado(padron));
     d.SetParam(QStringLiteral("FILIAL"), filial);
     d.Open();
     QString desc = d.AsString(QStringLiteral("DESCNF_PR"));
@@ -462,11 +461,11 @@ int TdmEstoqueProducao::ItemEstoque(const QString& produto, const QString& padro
     TSQLQuery& i = Q(m_sqlInsItemEstoque, "sqlInsProdItemEstoque");
     i.SetSQL(S(kSqlInsItemEstoque));
     i.SetParam(QStringLiteral("O_ID_PROD_ITEM_EST"), id);
-    i.SetParam(QStringLiteral("I_PROD"), Txt(produto));
+    i.SetParam(QStringLiteral("I_PROD"), valorcampo::TextoGravado(produto));
     i.SetParam(QStringLiteral("I_PADRON"), padron.isEmpty() ? estrela : padron);
     i.SetParam(QStringLiteral("I_TAMANHO"), tamanho.isEmpty() ? estrela : tamanho);
-    i.SetParam(QStringLiteral("V_CODIGO"), Txt(codigo));
-    i.SetParam(QStringLiteral("V_DESC_PROD_ITEM_EST"), Txt(desc));
+    i.SetParam(QStringLiteral("V_CODIGO"), valorcampo::TextoGravado(codigo));
+    i.SetParam(QStringLiteral("V_DESC_PROD_ITEM_EST"), valorcampo::TextoGravado(desc));
     i.ExecSQL();
     return id;
 }
@@ -479,7 +478,7 @@ void TdmEstoqueProducao::EntradaProntaEntrega(const QString& prog, const QString
     q.SetSQL(S(kSqlPronta));
     q.SetParam(QStringLiteral("PROG"), prog);
     q.SetParam(QStringLiteral("FICHA"), ficha);
-    q.SetParam(QStringLiteral("TAM"), Txt(tamanho));
+    q.SetParam(QStringLiteral("TAM"), valorcampo::TextoGravado(tamanho));
     q.Open();
     if (q.IsEmpty()) return;
 
@@ -497,9 +496,9 @@ void TdmEstoqueProducao::EntradaProntaEntrega(const QString& prog, const QString
     TSQLQuery& m = Q(m_sqlInsMov, "sqlInsProdEstoqueMov");
     m.SetSQL(S(kSqlInsMov));
     m.SetParam(QStringLiteral("CODIGO_MV"), codigo);
-    m.SetParam(QStringLiteral("DOCTO_MV"), Txt(pedido));
-    m.SetParam(QStringLiteral("PEDIDO_ENTRADA_MV"), Txt(pedido));
-    m.SetParam(QStringLiteral("ITEMPED_ENTRADA_MV"), Txt(item));
+    m.SetParam(QStringLiteral("DOCTO_MV"), valorcampo::TextoGravado(pedido));
+    m.SetParam(QStringLiteral("PEDIDO_ENTRADA_MV"), valorcampo::TextoGravado(pedido));
+    m.SetParam(QStringLiteral("ITEMPED_ENTRADA_MV"), valorcampo::TextoGravado(item));
     m.SetParam(QStringLiteral("DATA_MV"), dataBaixa);
     m.SetParam(QStringLiteral("ENTSAI_MV"), QStringLiteral("E"));
     m.SetParam(QStringLiteral("OBS_MV"), QStringLiteral("Entrada pela tela de Quilar Parcial. Prog/Ficha: ") + prog
@@ -508,28 +507,28 @@ void TdmEstoqueProducao::EntradaProntaEntrega(const QString& prog, const QString
     m.SetParam(QStringLiteral("PADRON_MV"), q.Campo(QStringLiteral("PADRON_IT")));
     m.SetParam(QStringLiteral("MARCA_MV"), q.Campo(QStringLiteral("MARCA_IT")));
     m.SetParam(QStringLiteral("FILIAL_MV"), sis.FilialEstoqueProducao());
-    m.SetParam(QStringLiteral("NUMERACAO_MV"), Txt(tamanho));
+    m.SetParam(QStringLiteral("NUMERACAO_MV"), valorcampo::TextoGravado(tamanho));
     m.SetParam(QStringLiteral("GRADE_MV"), QStringLiteral("**"));
     m.SetParam(QStringLiteral("MULTIPLICADOR_MV"), 1);
     m.SetParam(QStringLiteral("QTDE_MV"), n);
     m.SetParam(QStringLiteral("QTPEND_MV"), n);
     m.SetParam(QStringLiteral("PRECO_MV"), q.Campo(QStringLiteral("PRECO_IT")));
-    m.SetParam(QStringLiteral("USUARIO_MV"), Txt(sis.Usuario));
+    m.SetParam(QStringLiteral("USUARIO_MV"), valorcampo::TextoGravado(sis.Usuario));
     q.Close();
     m.ExecSQL();
 
     TSQLQuery& ui = Q(m_sqlUpdItem, "sqlUpdSitItem");
     ui.SetSQL(S(kSqlUpdItem));
-    ui.SetParam(QStringLiteral("PEDIDO"), Txt(pedido));
-    ui.SetParam(QStringLiteral("ITEM"), Txt(item));
+    ui.SetParam(QStringLiteral("PEDIDO"), valorcampo::TextoGravado(pedido));
+    ui.SetParam(QStringLiteral("ITEM"), valorcampo::TextoGravado(item));
     ui.ExecSQL();
 
     TSQLQuery& ug = Q(m_sqlUpdGrade, "sqlUpdGrade");
     ug.SetSQL(S(kSqlUpdGrade));
     ug.SetParam(QStringLiteral("QTDE"), n);
     ug.SetParam(QStringLiteral("COD_ESTOQUE"), codigo);
-    ug.SetParam(QStringLiteral("PEDIDO"), Txt(pedido));
-    ug.SetParam(QStringLiteral("ITEM"), Txt(item));
+    ug.SetParam(QStringLiteral("PEDIDO"), valorcampo::TextoGravado(pedido));
+    ug.SetParam(QStringLiteral("ITEM"), valorcampo::TextoGravado(item));
     ug.SetParam(QStringLiteral("ORDEM_GRADE"), ordemGrade);
     ug.ExecSQL();
 
@@ -540,7 +539,7 @@ void TdmEstoqueProducao::EntradaProntaEntrega(const QString& prog, const QString
 
     TSQLQuery& mx = Q(m_sqlMaxItem, "sqlMaxItem");
     mx.SetSQL(S(kSqlMaxItem));
-    mx.SetParam(QStringLiteral("PEDIDO"), Txt(pedido));
+    mx.SetParam(QStringLiteral("PEDIDO"), valorcampo::TextoGravado(pedido));
     mx.Open();
     const QString novoItem =
         QStringLiteral("%1").arg(InteiroOuZero(mx.AsString(QStringLiteral("ULT_ITEM"))) + 1, 3, 10, QLatin1Char('0'));
@@ -549,8 +548,8 @@ void TdmEstoqueProducao::EntradaProntaEntrega(const QString& prog, const QString
     // The columns of ITENSPV come from the table itself; the values from the row read above.
     TSQLQuery& ed = Q(m_sqlItemPV, "sqlItemPV");
     ed.SetSQL(S(kSqlItemPV));
-    ed.SetParam(QStringLiteral("PEDIDO"), Txt(pedido));
-    ed.SetParam(QStringLiteral("ITEM"), Txt(novoItem));
+    ed.SetParam(QStringLiteral("PEDIDO"), valorcampo::TextoGravado(pedido));
+    ed.SetParam(QStringLiteral("ITEM"), valorcampo::TextoGravado(novoItem));
     ed.Open();
     const QStringList colunas = ed.Campos();
     ed.Close();
@@ -566,7 +565,7 @@ void TdmEstoqueProducao::EntradaProntaEntrega(const QString& prog, const QString
         const int i = campos.indexOf(c);
         ins.SetParam(c, i >= 0 ? linha.at(i) : QVariant());
     }
-    ins.SetParam(QStringLiteral("ITEM_IT"), Txt(novoItem));
+    ins.SetParam(QStringLiteral("ITEM_IT"), valorcampo::TextoGravado(novoItem));
     ins.ExecSQL();
 
     GravarLogAlteracao(pedido + QLatin1Char('|') + novoItem, QStringLiteral("ITENSPV"), QStringLiteral("INSERIDO"),
@@ -574,9 +573,9 @@ void TdmEstoqueProducao::EntradaProntaEntrega(const QString& prog, const QString
 
     TSQLQuery& g = Q(m_sqlInsGrade, "sqlInsGrade");
     g.SetSQL(S(kSqlInsGrade));
-    g.SetParam(QStringLiteral("PEDIDO"), Txt(pedido));
-    g.SetParam(QStringLiteral("ITEM"), Txt(novoItem));
-    g.SetParam(QStringLiteral("TAMANHO"), Txt(tamanho));
+    g.SetParam(QStringLiteral("PEDIDO"), valorcampo::TextoGravado(pedido));
+    g.SetParam(QStringLiteral("ITEM"), valorcampo::TextoGravado(novoItem));
+    g.SetParam(QStringLiteral("TAMANHO"), valorcampo::TextoGravado(tamanho));
     g.SetParam(QStringLiteral("QTDE"), resto);
     g.ExecSQL();
 }

@@ -3,22 +3,37 @@
 #include "data/tdmestoqueproducao.h"
 #include "data/tvalidacaoatualizacao.h"
 #include "routines/rotinas.h"
+#include "routines/tdmlog.h"
 #include "sql/equilarerror.h"
 #include "sql/tconexao.h"
+#include "sql/valorcampo.h"
 
 #include <QStringList>
 
 
-namespace {
-
-// Empty texts travel as empty strings, not as NULL.
-QVariant Texto(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
-
-} // namespace
-
 bool ModoEntradaSaida(const QString& empresa, bool baixaSetorEntrada)
 {
     return empresa == QLatin1String("POLENTO") || baixaSetorEntrada;
+}
+
+QString SqlItensFicha()
+{
+    return QStringLiteral(
+        R"(select PROD_IT, PADRON_IT, (select DESC_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as DESC_PROD, (select DESC_PP from PADRONIZ_PRODUTO PA where PA.PROD_PP = IT.PROD_IT and PA.PADRONIZ_PP = IT.PADRON_IT) as DESC_PAD, (select SETORINICIAL_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as SETOR_INICIAL from ITENSPV IT where PROG_IT=:PROG and FICHA_IT=:FICHA)");
+}
+
+QStringList SqlPostagensFicha(bool porSubFicha, bool porSetor, bool porSubProd, bool porSubProdMPrima)
+{
+    QStringList sql{QStringLiteral(R"(select PS.*, SE.SETOR_AGRUP_SE as SETOR_AGRUP)"),
+                    QStringLiteral(R"(from PRODUCAO_SETOR PS)"),
+                    QStringLiteral(R"(left join SETOR SE on SE.COD_SE = PS.SETOR_PS)"),
+                    QStringLiteral(R"(where PROG_PS=:PROG)"), QStringLiteral(R"(and FICHA_PS=:FICHA)")};
+    if (porSubFicha) sql << QStringLiteral(R"(and SUBFICHA_PS=:SUBFICHA)");
+    if (porSetor) sql << QStringLiteral(R"(and SETOR_PS=:SETOR)");
+    if (porSubProd) sql << QStringLiteral(R"(and ID_SUBPROD_PS=:SUBPROD)");
+    // A moulding-line reading shows the postings of its raw-material sub-sheet.
+    if (porSubProdMPrima) sql << QStringLiteral(R"(and SUBPROD_MPRIMA_ID_PS=:SUBPROD_MPRIMA)");
+    return sql;
 }
 
 TdmQuilar::TdmQuilar(TConexao* conexao, const TConfigQuilar& config)
@@ -195,8 +210,8 @@ void TdmQuilar::GravarAtuFichaCorte(const QDateTime& dataSaida)
     m_sqlGravarFichaCorte.SetSQL(QStringLiteral(
         R"(insert into FICHA_CORTE_ATU_SETOR ( ID_FS, ID_FICHA_CORTE_FS, SETOR_FS, FUNCIONARIO_FS, DATA_SAIDA_FS) values ( 0, :ID_FICHA_CORTE, :SETOR, :FUNCIONARIO, :DATA_SAIDA))"));
     m_sqlGravarFichaCorte.SetParam(QStringLiteral("ID_FICHA_CORTE"), DadosQuilar.IdFichaCorte);
-    m_sqlGravarFichaCorte.SetParam(QStringLiteral("SETOR"), Texto(DadosQuilar.Setor));
-    m_sqlGravarFichaCorte.SetParam(QStringLiteral("FUNCIONARIO"), Texto(DadosQuilar.Funcionario));
+    m_sqlGravarFichaCorte.SetParam(QStringLiteral("SETOR"), valorcampo::TextoGravado(DadosQuilar.Setor));
+    m_sqlGravarFichaCorte.SetParam(QStringLiteral("FUNCIONARIO"), valorcampo::TextoGravado(DadosQuilar.Funcionario));
     m_sqlGravarFichaCorte.SetParam(QStringLiteral("DATA_SAIDA"), dataSaida);
     m_sqlGravarFichaCorte.ExecSQL();
 }
@@ -301,14 +316,14 @@ void TdmQuilar::GravarLog(const QString& chave, const QString& arq, const QStrin
                           const QDateTime& data, const QString& vrAnt, const QString& vrAtu)
 {
     m_sqlGravaLog.SetConexao(m_conexao);
-    m_sqlGravaLog.SetSQL(QStringLiteral(R"(execute procedure GRAVALOG(:CHAVE, :ARQ, :CAMPO, :USUARIO, :DATA, :VRANT, :VRATU))"));
-    m_sqlGravaLog.SetParam(QStringLiteral("CHAVE"), Texto(chave));
-    m_sqlGravaLog.SetParam(QStringLiteral("ARQ"), Texto(arq));
-    m_sqlGravaLog.SetParam(QStringLiteral("CAMPO"), Texto(campo));
-    m_sqlGravaLog.SetParam(QStringLiteral("USUARIO"), Texto(usuario));
+    m_sqlGravaLog.SetSQL(SqlGravaLog());
+    m_sqlGravaLog.SetParam(QStringLiteral("CHAVE"), valorcampo::TextoGravado(chave));
+    m_sqlGravaLog.SetParam(QStringLiteral("ARQ"), valorcampo::TextoGravado(arq));
+    m_sqlGravaLog.SetParam(QStringLiteral("CAMPO"), valorcampo::TextoGravado(campo));
+    m_sqlGravaLog.SetParam(QStringLiteral("USUARIO"), valorcampo::TextoGravado(usuario));
     m_sqlGravaLog.SetParam(QStringLiteral("DATA"), data);
-    m_sqlGravaLog.SetParam(QStringLiteral("VRANT"), Texto(vrAnt));
-    m_sqlGravaLog.SetParam(QStringLiteral("VRATU"), Texto(vrAtu));
+    m_sqlGravaLog.SetParam(QStringLiteral("VRANT"), valorcampo::TextoGravado(vrAnt));
+    m_sqlGravaLog.SetParam(QStringLiteral("VRATU"), valorcampo::TextoGravado(vrAtu));
     m_sqlGravaLog.ExecSQL();
 }
 
@@ -399,12 +414,12 @@ void TdmQuilar::GravarOperacaoSetor()
     if (OperacaoRegistrada(d.Operacao)) return;
     m_sqlInserirOperacao.SetSQL(QStringLiteral(
         R"(insert into PRODUCAO_SETOR_OPERACAO (ID_SO, PROG_SO, FICHA_SO, SUBFICHA_SO, SETOR_SO, OPERACAO_SO, FUNCIONARIO_SO, DATA_ATUALIZACAO_SO, QTDE_SO) values (0, :PROG, :FICHA, :SUBFICHA, :SETOR, :OPERACAO, :FUNCIONARIO, :DATA_ATUALIZACAO, :QTDE))"));
-    m_sqlInserirOperacao.SetParam(QStringLiteral("PROG"), Texto(d.Prog));
-    m_sqlInserirOperacao.SetParam(QStringLiteral("FICHA"), Texto(d.Ficha));
-    m_sqlInserirOperacao.SetParam(QStringLiteral("SUBFICHA"), Texto(d.SubFicha));
-    m_sqlInserirOperacao.SetParam(QStringLiteral("SETOR"), Texto(d.Setor));
-    m_sqlInserirOperacao.SetParam(QStringLiteral("OPERACAO"), Texto(d.Operacao));
-    m_sqlInserirOperacao.SetParam(QStringLiteral("FUNCIONARIO"), Texto(d.Funcionario));
+    m_sqlInserirOperacao.SetParam(QStringLiteral("PROG"), valorcampo::TextoGravado(d.Prog));
+    m_sqlInserirOperacao.SetParam(QStringLiteral("FICHA"), valorcampo::TextoGravado(d.Ficha));
+    m_sqlInserirOperacao.SetParam(QStringLiteral("SUBFICHA"), valorcampo::TextoGravado(d.SubFicha));
+    m_sqlInserirOperacao.SetParam(QStringLiteral("SETOR"), valorcampo::TextoGravado(d.Setor));
+    m_sqlInserirOperacao.SetParam(QStringLiteral("OPERACAO"), valorcampo::TextoGravado(d.Operacao));
+    m_sqlInserirOperacao.SetParam(QStringLiteral("FUNCIONARIO"), valorcampo::TextoGravado(d.Funcionario));
     m_sqlInserirOperacao.SetParam(QStringLiteral("DATA_ATUALIZACAO"), d.DataHora);
     m_sqlInserirOperacao.SetParam(QStringLiteral("QTDE"), d.Qtde);
     m_sqlInserirOperacao.ExecSQL();
@@ -450,13 +465,13 @@ double TdmQuilar::TotalParesFicha()
     if (d.BaixaPorSubFicha) {
         m_sqlTotalPares.SetSQL(QStringLiteral(
             R"(SELECT SUM(QTDE_PR) TOT_PARES FROM SUBPROD WHERE PROG_PR = :PROG AND FICHA_PR = :FICHA AND SUBFICHA_PR = :SUBFICHA)"));
-        m_sqlTotalPares.SetParam(QStringLiteral("SUBFICHA"), Texto(d.SubFicha));
+        m_sqlTotalPares.SetParam(QStringLiteral("SUBFICHA"), valorcampo::TextoGravado(d.SubFicha));
     } else {
         m_sqlTotalPares.SetSQL(QStringLiteral(
             R"(select sum (G.QTPED_IT) TOT_PARES from ITENSPV I left join ITENSPVGRADE G on G.PEDIDO_IT = I.PEDIDO_IT and G.ITEM_IT = I.ITEM_IT where I.PROG_IT = :PROG and I.FICHA_IT = :FICHA)"));
     }
-    m_sqlTotalPares.SetParam(QStringLiteral("PROG"), Texto(d.Prog));
-    m_sqlTotalPares.SetParam(QStringLiteral("FICHA"), Texto(d.Ficha));
+    m_sqlTotalPares.SetParam(QStringLiteral("PROG"), valorcampo::TextoGravado(d.Prog));
+    m_sqlTotalPares.SetParam(QStringLiteral("FICHA"), valorcampo::TextoGravado(d.Ficha));
     m_sqlTotalPares.Open();
     const double total = m_sqlTotalPares.AsFloat(QStringLiteral("TOT_PARES"));
     m_sqlTotalPares.Close();
@@ -482,28 +497,28 @@ void TdmQuilar::GravarRetornoExterno(const QString& setor, const QString& prog, 
         QStringLiteral(R"(and SETOR_SAI_EX = :SETOR_SAI)"),
         QStringLiteral(R"(and TP_SERV_EX = :TP_SERV)"),
     });
-    m_sqlExterno.SetParam(QStringLiteral("PROG"), Texto(prog));
-    m_sqlExterno.SetParam(QStringLiteral("FICHA"), Texto(ficha));
-    m_sqlExterno.SetParam(QStringLiteral("SUBFICHA"), Texto(subFicha));
-    m_sqlExterno.SetParam(QStringLiteral("SETOR_SAI"), Texto(setorSaida));
-    m_sqlExterno.SetParam(QStringLiteral("TP_SERV"), Texto(tipoServico));
+    m_sqlExterno.SetParam(QStringLiteral("PROG"), valorcampo::TextoGravado(prog));
+    m_sqlExterno.SetParam(QStringLiteral("FICHA"), valorcampo::TextoGravado(ficha));
+    m_sqlExterno.SetParam(QStringLiteral("SUBFICHA"), valorcampo::TextoGravado(subFicha));
+    m_sqlExterno.SetParam(QStringLiteral("SETOR_SAI"), valorcampo::TextoGravado(setorSaida));
+    m_sqlExterno.SetParam(QStringLiteral("TP_SERV"), valorcampo::TextoGravado(tipoServico));
     m_sqlExterno.Open();
     m_sqlInserirRetorno.SetSQL(QStringLiteral(
         R"(insert into EXTERNO_RETORNO (ID_ER, PROG_ER, FICHA_ER, SUBFICHA_ER, TP_SERV_ER, TERCEIRIZADO_ER, SETOR_SAIDA_ER, DT_RETORNO_ER, SETOR_ER, QTDE_ER, TIPO_OPERACAO_SETOR_ER, ID_PRODUCAO_SETOR_ER, USUARIO_ER) values (0, :PROG, :FICHA, :SUBFICHA, :TP_SERV, :TERC, :SETOR_SAI, :DT_RETORNO, :SETOR, :QTDE, :TIPO_OPERACAO_SETOR, :ID_PRODUCAO_SETOR, :USUARIO))"));
     for (m_sqlExterno.First(); !m_sqlExterno.Eof(); m_sqlExterno.Next()) {
-        m_sqlInserirRetorno.SetParam(QStringLiteral("PROG"), Texto(prog));
-        m_sqlInserirRetorno.SetParam(QStringLiteral("FICHA"), Texto(ficha));
-        m_sqlInserirRetorno.SetParam(QStringLiteral("SUBFICHA"), Texto(subFicha));
-        m_sqlInserirRetorno.SetParam(QStringLiteral("TP_SERV"), Texto(tipoServico));
+        m_sqlInserirRetorno.SetParam(QStringLiteral("PROG"), valorcampo::TextoGravado(prog));
+        m_sqlInserirRetorno.SetParam(QStringLiteral("FICHA"), valorcampo::TextoGravado(ficha));
+        m_sqlInserirRetorno.SetParam(QStringLiteral("SUBFICHA"), valorcampo::TextoGravado(subFicha));
+        m_sqlInserirRetorno.SetParam(QStringLiteral("TP_SERV"), valorcampo::TextoGravado(tipoServico));
         m_sqlInserirRetorno.SetParam(QStringLiteral("TERC"), m_sqlExterno.Campo(QStringLiteral("TERCEIRIZADO_EX")));
-        m_sqlInserirRetorno.SetParam(QStringLiteral("SETOR_SAI"), Texto(setorSaida));
+        m_sqlInserirRetorno.SetParam(QStringLiteral("SETOR_SAI"), valorcampo::TextoGravado(setorSaida));
         m_sqlInserirRetorno.SetParam(QStringLiteral("DT_RETORNO"), dataRetorno);
-        m_sqlInserirRetorno.SetParam(QStringLiteral("SETOR"), Texto(setor));
+        m_sqlInserirRetorno.SetParam(QStringLiteral("SETOR"), valorcampo::TextoGravado(setor));
         m_sqlInserirRetorno.SetParam(QStringLiteral("QTDE"), qtde);
         m_sqlInserirRetorno.SetParam(QStringLiteral("TIPO_OPERACAO_SETOR"),
                                      m_sqlExterno.Campo(QStringLiteral("TIPO_OPERACAO_SETOR_EX")));
         m_sqlInserirRetorno.SetParam(QStringLiteral("ID_PRODUCAO_SETOR"), idProducaoSetor);
-        m_sqlInserirRetorno.SetParam(QStringLiteral("USUARIO"), Texto(usuario));
+        m_sqlInserirRetorno.SetParam(QStringLiteral("USUARIO"), valorcampo::TextoGravado(usuario));
         m_sqlInserirRetorno.ExecSQL();
     }
     m_sqlExterno.Close();

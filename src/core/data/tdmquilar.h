@@ -77,6 +77,15 @@ struct TConfigQuilar {
 // screen names the company by its code, the validation by the name in CONFIG.
 bool ModoEntradaSaida(const QString& empresa, bool baixaSetorEntrada);
 
+// The order items of a sheet (parameters PROG and FICHA) with product and pattern descriptions and
+// the product's initial sector: read by the validation, the posting and the day page alike.
+QString SqlItensFicha();
+
+// The postings of a sheet with each sector's grouping sector (SETOR_AGRUP), narrowed as asked;
+// parameters PROG, FICHA and, when narrowed, SUBFICHA, SETOR, SUBPROD and SUBPROD_MPRIMA. The
+// validation and the sectors-updated panel share the text, so the panel knows the validation's set.
+QStringList SqlPostagensFicha(bool porSubFicha, bool porSetor, bool porSubProd, bool porSubProdMPrima);
+
 class TdmQuilar {
 public:
     // Loads the caches. The connection must outlive the module.
@@ -91,6 +100,7 @@ public:
     // last load (changes made at other stations count at the next reading).
     void AtualizarCadastros();
     const TConfigQuilar& Config() const { return m_config; }
+    void DefinirConfig(const TConfigQuilar& config) { m_config = config; }
     // How many times the caches were loaded (creation included).
     int CargasCadastros() const { return m_cargasCadastros; }
 

@@ -277,8 +277,7 @@ V::Recusa TValidacaoAtualizacao::SemRequisicaoMPrimaPendente()
 // posting path. A product with sectors of its own is posted only in those.
 V::Recusa TValidacaoAtualizacao::ProdutoAtualizaNoSetor()
 {
-    m_sqlItensFicha.SetSQL(QStringLiteral(
-        R"(select PROD_IT, PADRON_IT, (select DESC_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as DESC_PROD, (select DESC_PP from PADRONIZ_PRODUTO PA where PA.PROD_PP = IT.PROD_IT and PA.PADRONIZ_PP = IT.PADRON_IT) as DESC_PAD, (select SETORINICIAL_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as SETOR_INICIAL from ITENSPV IT where PROG_IT=:PROG and FICHA_IT=:FICHA)"));
+    m_sqlItensFicha.SetSQL(SqlItensFicha());
     m_sqlItensFicha.SetParam(QStringLiteral("PROG"), m_d.Prog);
     m_sqlItensFicha.SetParam(QStringLiteral("FICHA"), m_d.Ficha);
     m_sqlItensFicha.Open();
@@ -577,16 +576,7 @@ TSQLQuery& TValidacaoAtualizacao::PostagensDaFicha()
     TSQLQuery& ps = m_sqlPostagens;
     if (m_postagensAbertas) return ps;
     const TDadosQuilar& d = m_d;
-    QStringList linhas{
-        QStringLiteral(R"(select PS.*, SE.SETOR_AGRUP_SE as SETOR_AGRUP)"),
-        QStringLiteral(R"(from PRODUCAO_SETOR PS)"),
-        QStringLiteral(R"(left join SETOR SE on SE.COD_SE = PS.SETOR_PS)"),
-        QStringLiteral(R"(where PROG_PS=:PROG)"),
-        QStringLiteral(R"(and FICHA_PS=:FICHA)"),
-    };
-    if (d.BaixaPorSubFicha) linhas.append(QStringLiteral(R"(and SUBFICHA_PS=:SUBFICHA)"));
-    if (d.IdSubProd > 0) linhas.append(QStringLiteral(R"(and ID_SUBPROD_PS=:SUBPROD)"));
-    ps.SetSQL(linhas);
+    ps.SetSQL(SqlPostagensFicha(d.BaixaPorSubFicha, false, d.IdSubProd > 0, false));
     ps.SetParam(QStringLiteral("PROG"), d.Prog);
     ps.SetParam(QStringLiteral("FICHA"), d.Ficha);
     if (d.BaixaPorSubFicha) ps.SetParam(QStringLiteral("SUBFICHA"), d.SubFicha);

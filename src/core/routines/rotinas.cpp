@@ -1,7 +1,9 @@
 #include "routines/rotinas.h"
 
-#include "sql/tsqlquery.h"
+#include "routines/tdmlog.h"
 #include "sql/equilarerror.h"
+#include "sql/tsqlquery.h"
+#include "sql/valorcampo.h"
 #include "system/imensagens.h"
 #include "system/tsistema.h"
 
@@ -32,8 +34,6 @@ QString Aparar(const QString& s)
     return s.mid(i, f - i);
 }
 
-// An absent text is bound as the empty text, never as null.
-QString Texto(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
 QString Substituir(QString s, const char16_t* de, const char16_t* para)
 {
@@ -278,14 +278,14 @@ void GravarLogAlteracao(const QString& chave, const QString& tabela, const QStri
 {
     TSistema& sis = Sistema();
     TSQLQuery stp(sis.Conexao.get(), QStringLiteral("stpGravaLog"));
-    stp.SetSQL(QStringLiteral(R"(execute procedure GRAVALOG(:CHAVE, :ARQ, :CAMPO, :USUARIO, :DATA, :VRANT, :VRATU))"));
-    stp.SetParam(QStringLiteral("CHAVE"), Texto(Truncar(chave, 30)));
-    stp.SetParam(QStringLiteral("ARQ"), Texto(tabela));
-    stp.SetParam(QStringLiteral("CAMPO"), Texto(campo));
-    stp.SetParam(QStringLiteral("USUARIO"), Texto(sis.Usuario));
+    stp.SetSQL(SqlGravaLog());
+    stp.SetParam(QStringLiteral("CHAVE"), valorcampo::TextoGravado(Truncar(chave, 30)));
+    stp.SetParam(QStringLiteral("ARQ"), valorcampo::TextoGravado(tabela));
+    stp.SetParam(QStringLiteral("CAMPO"), valorcampo::TextoGravado(campo));
+    stp.SetParam(QStringLiteral("USUARIO"), valorcampo::TextoGravado(sis.Usuario));
     stp.SetParam(QStringLiteral("DATA"), sis.DataHoraServidor());
-    stp.SetParam(QStringLiteral("VRANT"), Texto(Truncar(valorAnterior, 100)));
-    stp.SetParam(QStringLiteral("VRATU"), Texto(Truncar(valorNovo, 100)));
+    stp.SetParam(QStringLiteral("VRANT"), valorcampo::TextoGravado(Truncar(valorAnterior, 100)));
+    stp.SetParam(QStringLiteral("VRATU"), valorcampo::TextoGravado(Truncar(valorNovo, 100)));
     stp.ExecSQL();
 }
 

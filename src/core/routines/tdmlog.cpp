@@ -1,11 +1,12 @@
 #include "routines/tdmlog.h"
 
 #include "routines/rotinas.h"
+#include "sql/valorcampo.h"
 
-namespace {
-// An absent text is written as the empty text, never as null.
-QString Texto(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
-} // namespace
+QString SqlGravaLog()
+{
+    return QStringLiteral(R"(execute procedure GRAVALOG(:CHAVE, :ARQ, :CAMPO, :USUARIO, :DATA, :VRANT, :VRATU))");
+}
 
 TdmLog::TdmLog(const QString& usuario, TConexao* conexao)
     : sqlDataServidor(conexao, QStringLiteral("sqlDataServidor")),
@@ -14,21 +15,20 @@ TdmLog::TdmLog(const QString& usuario, TConexao* conexao)
       m_conexao(conexao)
 {
     sqlDataServidor.SetSQL(QStringLiteral(R"(select CURRENT_TIMESTAMP from RDB$DATABASE)"));
-    stpGravarLog.SetSQL(
-        QStringLiteral(R"(execute procedure GRAVALOG(:CHAVE, :ARQ, :CAMPO, :USUARIO, :DATA, :VRANT, :VRATU))"));
+    stpGravarLog.SetSQL(SqlGravaLog());
 }
 
 void TdmLog::GravarLog(const QString& chave, const QString& tabela, const QString& novo, const QString& antigo,
                        const QString& campo)
 {
-    stpGravarLog.SetParam(QStringLiteral("CHAVE"), Texto(Truncar(chave, 30)));
-    stpGravarLog.SetParam(QStringLiteral("ARQ"), Texto(tabela));
-    stpGravarLog.SetParam(QStringLiteral("CAMPO"), Texto(campo));
-    stpGravarLog.SetParam(QStringLiteral("USUARIO"), Texto(Truncar(m_usuario, 20)));
+    stpGravarLog.SetParam(QStringLiteral("CHAVE"), valorcampo::TextoGravado(Truncar(chave, 30)));
+    stpGravarLog.SetParam(QStringLiteral("ARQ"), valorcampo::TextoGravado(tabela));
+    stpGravarLog.SetParam(QStringLiteral("CAMPO"), valorcampo::TextoGravado(campo));
+    stpGravarLog.SetParam(QStringLiteral("USUARIO"), valorcampo::TextoGravado(Truncar(m_usuario, 20)));
     sqlDataServidor.Close();
     sqlDataServidor.Open();
     stpGravarLog.SetParam(QStringLiteral("DATA"), sqlDataServidor.AsDateTime(QStringLiteral("CURRENT_TIMESTAMP")));
-    stpGravarLog.SetParam(QStringLiteral("VRANT"), Texto(Truncar(antigo, 100)));
-    stpGravarLog.SetParam(QStringLiteral("VRATU"), Texto(Truncar(novo, 100)));
+    stpGravarLog.SetParam(QStringLiteral("VRANT"), valorcampo::TextoGravado(Truncar(antigo, 100)));
+    stpGravarLog.SetParam(QStringLiteral("VRATU"), valorcampo::TextoGravado(Truncar(novo, 100)));
     stpGravarLog.ExecSQL();
 }

@@ -7,6 +7,9 @@
 
 class TConexao;
 
+// The change-log procedure call; parameters CHAVE, ARQ, CAMPO, USUARIO, DATA, VRANT and VRATU.
+QString SqlGravaLog();
+
 class TdmLog {
 public:
     TdmLog(const QString& usuario, TConexao* conexao);

@@ -12,6 +12,12 @@ QString Texto(const QVariant& v)
     return v.toString();
 }
 
+QVariant TextoGravado(const QString& texto, TTextoVazio vazio)
+{
+    if (!texto.isEmpty()) return texto;
+    return vazio == TTextoVazio::Nulo ? QVariant(QVariant::String) : QVariant(QStringLiteral(""));
+}
+
 int Inteiro(const QVariant& v)
 {
     if (v.isNull()) return 0;

@@ -43,7 +43,7 @@ struct TEstacao::Privado {
     TBaixaParcial bxParcial;
 
     // statements, kept so prepared handles are reused
-    TSQLQuery sqlDataBaixa, sqlItens, sqlInserirSaida, sqlInserirEntrada, sqlCompletarEntrada;
+    TSQLQuery sqlItens, sqlInserirSaida, sqlInserirEntrada, sqlCompletarEntrada;
     TSQLQuery sqlExterno, sqlReplicar, sqlInserirReplica;
     TSQLQuery sqlMPrimaProcesso, sqlOrdemEntradaMP, sqlInserirEntradaMP, sqlCodCxUnit;
     TSQLQuery sqlFoto, sqlSetoresFunc, sqlFuncSetor, sqlLista;
@@ -55,9 +55,6 @@ struct TEstacao::Privado {
 };
 
 namespace estacao {
-
-// Empty texts are stored as NULL, like an unset dataset field.
-inline QVariant texto(const QString& s) { return s.isEmpty() ? QVariant(QVariant::String) : QVariant(s); }
 
 inline bool empresa(const TConfigEstacao& c, const char* codigo) { return c.CodEmpresa == QLatin1String(codigo); }
 

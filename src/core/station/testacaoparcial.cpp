@@ -3,11 +3,15 @@
 
 #include "data/tdmestoqueproducao.h"
 #include "sql/tconexao.h"
+#include "sql/valorcampo.h"
 #include "system/tsistema.h"
 
 #include <optional>
 
-using estacao::texto;
+using valorcampo::TextoGravado;
+
+// The posting row leaves its empty texts unset.
+constexpr auto kNulo = valorcampo::TTextoVazio::Nulo;
 
 namespace {
 
@@ -198,10 +202,10 @@ void TEstacao::GravarBaixaParcial(int id, const TDataBaixa& db, double total)
     q.SetParam(QStringLiteral("FICHA"), b.Ficha);
     q.SetParam(QStringLiteral("SUBFICHA"), b.SubFicha);
     q.SetParam(QStringLiteral("SETOR"), setor);
-    q.SetParam(QStringLiteral("FUNCIONARIO"), texto(FuncionarioAtual));
-    q.SetParam(QStringLiteral("TIPO_OPERACAO"), texto(TipoOperacaoSetor));
-    q.SetParam(QStringLiteral("TIPO_ATUALIZACAO"), texto(TipoAtualizacao));
-    q.SetParam(QStringLiteral("TIPO_QUILAR"), texto(TipoQuilarSetor));
+    q.SetParam(QStringLiteral("FUNCIONARIO"), TextoGravado(FuncionarioAtual, kNulo));
+    q.SetParam(QStringLiteral("TIPO_OPERACAO"), TextoGravado(TipoOperacaoSetor, kNulo));
+    q.SetParam(QStringLiteral("TIPO_ATUALIZACAO"), TextoGravado(TipoAtualizacao, kNulo));
+    q.SetParam(QStringLiteral("TIPO_QUILAR"), TextoGravado(TipoQuilarSetor, kNulo));
     q.SetParam(QStringLiteral("STAMP"), db.Stamp);
     q.SetParam(QStringLiteral("HORA"), db.Hora);
     q.SetParam(QStringLiteral("QTDE"), TSistema::FloatParaBcd(total));
@@ -215,17 +219,17 @@ void TEstacao::GravarBaixaParcial(int id, const TDataBaixa& db, double total)
     m_d->linhaGravada.insert(QStringLiteral("FICHA_PS"), b.Ficha);
     m_d->linhaGravada.insert(QStringLiteral("SUBFICHA_PS"), b.SubFicha);
     m_d->linhaGravada.insert(QStringLiteral("SETOR_PS"), setor);
-    m_d->linhaGravada.insert(QStringLiteral("FUNCIONAR_PS"), texto(FuncionarioAtual));
-    m_d->linhaGravada.insert(QStringLiteral("TIPO_OPERACAO_SETOR_PS"), texto(TipoOperacaoSetor));
-    m_d->linhaGravada.insert(QStringLiteral("TIPO_ATUALIZACAO_PS"), texto(TipoAtualizacao));
-    m_d->linhaGravada.insert(QStringLiteral("TIPO_QUILAR_SETOR_PS"), texto(TipoQuilarSetor));
+    m_d->linhaGravada.insert(QStringLiteral("FUNCIONAR_PS"), TextoGravado(FuncionarioAtual, kNulo));
+    m_d->linhaGravada.insert(QStringLiteral("TIPO_OPERACAO_SETOR_PS"), TextoGravado(TipoOperacaoSetor, kNulo));
+    m_d->linhaGravada.insert(QStringLiteral("TIPO_ATUALIZACAO_PS"), TextoGravado(TipoAtualizacao, kNulo));
+    m_d->linhaGravada.insert(QStringLiteral("TIPO_QUILAR_SETOR_PS"), TextoGravado(TipoQuilarSetor, kNulo));
     m_d->linhaGravada.insert(QStringLiteral("DTSAIDA_PS"), db.Stamp);
     m_d->linhaGravada.insert(QStringLiteral("HORASAIDA_PS"), db.Hora);
     m_d->linhaGravada.insert(QStringLiteral("QTDE_PS"), total);
     m_d->linhaGravada.insert(QStringLiteral("VOLUME_PS"), volume);
     m_d->linhaGravada.insert(QStringLiteral("DATA_BAIXA_MANUAL_PS"), db.Manual);
     const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(setor);
-    m_d->linhaGravada.insert(QStringLiteral("SETOR_AGRUP"), sp ? texto(sp->SETOR_AGRUP_SE) : QVariant(QVariant::String));
+    m_d->linhaGravada.insert(QStringLiteral("SETOR_AGRUP"), sp ? TextoGravado(sp->SETOR_AGRUP_SE, kNulo) : QVariant(QVariant::String));
 
     // Stock entry, order items, replication; the outsourced return is this portion's own.
     SeguimentosFicha(b.Prog, b.Ficha, b.SubFicha, Dm().DataHoraServidor(), 0, true, false);
@@ -243,7 +247,7 @@ void TEstacao::GravarGradeParcial(int id)
         const double qtde = l.Qtde.toDouble();
         if (!(qtde > 0)) continue;
         q.SetParam(QStringLiteral("ID_PROD_SETOR"), id);
-        q.SetParam(QStringLiteral("TAM"), texto(l.Tamanho));
+        q.SetParam(QStringLiteral("TAM"), TextoGravado(l.Tamanho, kNulo));
         q.SetParam(QStringLiteral("QTDE"), TSistema::FloatParaBcd(qtde));
         q.ExecSQL();
     }

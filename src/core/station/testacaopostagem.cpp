@@ -4,23 +4,22 @@
 
 #include "sql/equilarerror.h"
 #include "sql/tconexao.h"
+#include "sql/valorcampo.h"
 #include "station/tdecodificador.h"
 #include "system/tsistema.h"
 
 #include <optional>
 
 using estacao::empresa;
-using estacao::texto;
+using valorcampo::TextoGravado;
+
+// The posting row leaves its empty texts unset.
+constexpr auto kNulo = valorcampo::TTextoVazio::Nulo;
 
 namespace {
 
 const QString kDtSaida = QStringLiteral("DTSAIDA_PS");
 const QString kDtEntrada = QStringLiteral("DTENTRADA_PS");
-
-const char* const kSqlDataBaixa = R"(select cast('now' as TIMESTAMP) as DATA_HORA from CONFIG)";
-
-const char* const kSqlItens =
-    R"(select PROD_IT, PADRON_IT, (select DESC_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as DESC_PROD, (select DESC_PP from PADRONIZ_PRODUTO PA where PA.PROD_PP = IT.PROD_IT and PA.PADRONIZ_PP = IT.PADRON_IT) as DESC_PAD, (select SETORINICIAL_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as SETOR_INICIAL from ITENSPV IT where PROG_IT=:PROG and FICHA_IT=:FICHA)";
 
 // A new posting; the date/hour pair is the one validation named (exit, or entry in entry/exit mode).
 const char* const kSqlInserirSaida =
@@ -73,13 +72,12 @@ const char* const kSqlCodCxUnit =
 
 void TEstacao::Privado::PrepararPostagem(TConexao* con)
 {
-    for (TSQLQuery* q : {&sqlDataBaixa, &sqlItens, &sqlInserirSaida, &sqlInserirEntrada, &sqlCompletarEntrada,
+    for (TSQLQuery* q : {&sqlItens, &sqlInserirSaida, &sqlInserirEntrada, &sqlCompletarEntrada,
                          &sqlExterno, &sqlReplicar, &sqlInserirReplica, &sqlMPrimaProcesso, &sqlOrdemEntradaMP,
                          &sqlInserirEntradaMP, &sqlCodCxUnit, &sqlTravarFicha})
         q->SetConexao(con);
     sqlTravarFicha.SetSQL(QString::fromUtf8(kSqlTravarFicha));
-    sqlDataBaixa.SetSQL(QString::fromUtf8(kSqlDataBaixa));
-    sqlItens.SetSQL(QString::fromUtf8(kSqlItens));
+    sqlItens.SetSQL(SqlItensFicha());
     sqlInserirSaida.SetSQL(QString::fromUtf8(kSqlInserirSaida));
     sqlInserirEntrada.SetSQL(QString::fromUtf8(kSqlInserirEntrada));
     sqlCompletarEntrada.SetSQL(QString::fromUtf8(kSqlCompletarEntrada));
@@ -147,10 +145,7 @@ bool TEstacao::ValidarLeitura(const TDadosValidacaoSetor& d, double& qtde)
 TDataBaixa TEstacao::ObterDataBaixa()
 {
     if (DataBaixaManual.isValid()) return TDataBaixa(QStringLiteral("S"), DataBaixaManual);
-    m_d->sqlDataBaixa.Open();
-    const QDateTime agora = m_d->sqlDataBaixa.AsDateTime(QStringLiteral("DATA_HORA"));
-    m_d->sqlDataBaixa.Close();
-    return TDataBaixa(QStringLiteral("N"), agora);
+    return TDataBaixa(QStringLiteral("N"), Dm().DataHoraServidor());
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -333,10 +328,10 @@ void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const Q
     q.SetParam(QStringLiteral("FICHA"), ficha);
     q.SetParam(QStringLiteral("SUBFICHA"), subFicha);
     q.SetParam(QStringLiteral("SETOR"), SetorAtual);
-    q.SetParam(QStringLiteral("FUNCIONARIO"), texto(FuncionarioAtual));
-    q.SetParam(QStringLiteral("TIPO_OPERACAO"), texto(TipoOperacaoSetor));
-    q.SetParam(QStringLiteral("TIPO_ATUALIZACAO"), texto(TipoAtualizacao));
-    q.SetParam(QStringLiteral("TIPO_QUILAR"), texto(TipoQuilarSetor));
+    q.SetParam(QStringLiteral("FUNCIONARIO"), TextoGravado(FuncionarioAtual, kNulo));
+    q.SetParam(QStringLiteral("TIPO_OPERACAO"), TextoGravado(TipoOperacaoSetor, kNulo));
+    q.SetParam(QStringLiteral("TIPO_ATUALIZACAO"), TextoGravado(TipoAtualizacao, kNulo));
+    q.SetParam(QStringLiteral("TIPO_QUILAR"), TextoGravado(TipoQuilarSetor, kNulo));
     q.SetParam(QStringLiteral("STAMP"), db.Stamp);
     q.SetParam(QStringLiteral("HORA"), db.Hora);
     q.SetParam(QStringLiteral("QTDE"), qtde);
@@ -353,10 +348,10 @@ void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const Q
     m_d->linhaGravada.insert(QStringLiteral("FICHA_PS"), ficha);
     m_d->linhaGravada.insert(QStringLiteral("SUBFICHA_PS"), subFicha);
     m_d->linhaGravada.insert(QStringLiteral("SETOR_PS"), SetorAtual);
-    m_d->linhaGravada.insert(QStringLiteral("FUNCIONAR_PS"), texto(FuncionarioAtual));
-    m_d->linhaGravada.insert(QStringLiteral("TIPO_OPERACAO_SETOR_PS"), texto(TipoOperacaoSetor));
-    m_d->linhaGravada.insert(QStringLiteral("TIPO_ATUALIZACAO_PS"), texto(TipoAtualizacao));
-    m_d->linhaGravada.insert(QStringLiteral("TIPO_QUILAR_SETOR_PS"), texto(TipoQuilarSetor));
+    m_d->linhaGravada.insert(QStringLiteral("FUNCIONAR_PS"), TextoGravado(FuncionarioAtual, kNulo));
+    m_d->linhaGravada.insert(QStringLiteral("TIPO_OPERACAO_SETOR_PS"), TextoGravado(TipoOperacaoSetor, kNulo));
+    m_d->linhaGravada.insert(QStringLiteral("TIPO_ATUALIZACAO_PS"), TextoGravado(TipoAtualizacao, kNulo));
+    m_d->linhaGravada.insert(QStringLiteral("TIPO_QUILAR_SETOR_PS"), TextoGravado(TipoQuilarSetor, kNulo));
     m_d->linhaGravada.insert(entrada ? kDtEntrada : kDtSaida, db.Stamp);
     m_d->linhaGravada.insert(entrada ? QStringLiteral("HORAENTRADA_PS") : QStringLiteral("HORASAIDA_PS"), db.Hora);
     m_d->linhaGravada.insert(QStringLiteral("QTDE_PS"), qtde);
@@ -365,7 +360,7 @@ void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const Q
     m_d->linhaGravada.insert(QStringLiteral("ID_SUBPROD_PS"), id(ids.IdSubProd));
     m_d->linhaGravada.insert(QStringLiteral("SUBPROD_MPRIMA_ID_PS"), id(ids.SubProdMPrimaId));
     const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(SetorAtual);
-    m_d->linhaGravada.insert(QStringLiteral("SETOR_AGRUP"), sp ? texto(sp->SETOR_AGRUP_SE) : QVariant(QVariant::String));
+    m_d->linhaGravada.insert(QStringLiteral("SETOR_AGRUP"), sp ? TextoGravado(sp->SETOR_AGRUP_SE, kNulo) : QVariant(QVariant::String));
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "station/paineis/tpaineldia.h"
 
+#include "data/tdmquilar.h"
 #include "sql/tsqlquery.h"
 #include "sql/valorcampo.h"
 
@@ -12,9 +13,6 @@ const char* const kSqlDia =
 
 const char* const kSqlDiaFichaCorte =
     R"(SELECT P.ID_FICHA_CORTE_FS, P.DATA_SAIDA_FS, F.QTDE_TOT_FC, P.FUNCIONARIO_FS, F.FACA_FC, (SELECT FC.DESCRICAO_FC FROM FACA FC WHERE FC.COD_FC = F.FACA_FC) DESC_FACA, F.MPRIMA_FC, (SELECT MP.DESC_MP FROM MPRIMA MP WHERE MP.COD_MP = F.MPRIMA_FC) DESC_MPRIMA, F.COR_FC, (SELECT COR.DESC_TA FROM TABELA COR WHERE COR.NUM_TA = '23' AND COR.COD_TA = F.COR_FC) DESC_COR FROM FICHA_CORTE_ATU_SETOR P INNER JOIN FICHA_CORTE F ON F.ID_FC = P.ID_FICHA_CORTE_FS WHERE P.SETOR_FS = :SETOR AND P.DATA_SAIDA_FS >= :DTINI AND P.DATA_SAIDA_FS <= :DTFIM AND F.DATA_CANCELAMENTO_FC IS NULL)";
-
-const char* const kSqlItens =
-    R"(select PROD_IT, PADRON_IT, (select DESC_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as DESC_PROD, (select DESC_PP from PADRONIZ_PRODUTO PA where PA.PROD_PP = IT.PROD_IT and PA.PADRONIZ_PP = IT.PADRON_IT) as DESC_PAD, (select SETORINICIAL_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as SETOR_INICIAL from ITENSPV IT where PROG_IT=:PROG and FICHA_IT=:FICHA)";
 
 const QString kFuncionario = QStringLiteral("FUNCIONARIO");
 const QString kNomeFunc = QStringLiteral("NOME_FUNC");
@@ -211,7 +209,8 @@ TPainelDia::TPainelDia(const TAmbientePaineis& ambiente, QObject* parent)
     };
     criar(m_sqlDia, "sqlDiaSetor", kSqlDia);
     criar(m_sqlDiaFichaCorte, "sqlDiaFichaCorte", kSqlDiaFichaCorte);
-    criar(m_sqlItens, "sqlItensFicha", kSqlItens);
+    m_sqlItens = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("sqlItensFicha"));
+    m_sqlItens->SetSQL(SqlItensFicha());
 }
 
 TPainelDia::~TPainelDia() = default;

@@ -40,18 +40,8 @@ void TPainelSetoresAtualizados::MostrarSetoresAtualizados(const QString& prog, c
                                                           const QString& subFicha, bool ehSubFicha,
                                                           const TSQLQuery* carregadas, int idSubProdMPrima)
 {
-    QStringList sql{QStringLiteral(R"(select PS.*, SE.SETOR_AGRUP_SE as SETOR_AGRUP)"),
-                    QStringLiteral(R"(from PRODUCAO_SETOR PS)"),
-                    QStringLiteral(R"(left join SETOR SE on SE.COD_SE = PS.SETOR_PS)"),
-                    QStringLiteral(R"(where PROG_PS=:PROG)"), QStringLiteral(R"(and FICHA_PS=:FICHA)")};
-    if (ehSubFicha) sql << QStringLiteral(R"(and SUBFICHA_PS=:SUBFICHA)");
-    if (!setor.isEmpty()) sql << QStringLiteral(R"(and SETOR_PS=:SETOR)");
-    if (idSubProd > 0) sql << QStringLiteral(R"(and ID_SUBPROD_PS=:SUBPROD)");
-    // A moulding-line reading shows the postings of its raw-material sub-sheet.
-    if (idSubProdMPrima > 0) sql << QStringLiteral(R"(and SUBPROD_MPRIMA_ID_PS=:SUBPROD_MPRIMA)");
-
     TSQLQuery& q = *m_sql;
-    q.SetSQL(sql);
+    q.SetSQL(SqlPostagensFicha(ehSubFicha, !setor.isEmpty(), idSubProd > 0, idSubProdMPrima > 0));
     q.SetParam(QStringLiteral("PROG"), prog);
     q.SetParam(QStringLiteral("FICHA"), ficha);
     if (ehSubFicha) q.SetParam(QStringLiteral("SUBFICHA"), subFicha);
