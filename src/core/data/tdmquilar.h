@@ -100,7 +100,6 @@ public:
     // last load (changes made at other stations count at the next reading).
     void AtualizarCadastros();
     const TConfigQuilar& Config() const { return m_config; }
-    void DefinirConfig(const TConfigQuilar& config) { m_config = config; }
     // How many times the caches were loaded (creation included).
     int CargasCadastros() const { return m_cargasCadastros; }
 

@@ -1,14 +1,12 @@
 #pragma once
 // Free-standing routines shared by the screens and data modules: text clean-up, padding and
-// splitting, digests, dates, file versions, message boxes, the change-log call and the support
-// SQL dump. Tax-number routines live in cgccpf.h (namespace cgccpf).
+// splitting, digests, dates, file versions, message boxes and the change-log call. Tax-number
+// routines live in cgccpf.h (namespace cgccpf).
 #include <QChar>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-class TSQLQuery;
 
 // --- text
 QString SemEspacosDuplos(const QString& texto);
@@ -43,15 +41,12 @@ void Alerta(const QString& msg);
 void Erro(const QString& msg);
 void Informacao(const QString& msg);
 bool Confirmacao(const QString& msg, bool padraoNao = false);
+// "Opção inválida!", the refusal of a right click where a code may only come from the reader;
+// OpcaoInvalida shows it as an error box when the button was the right one.
+QString MensagemOpcaoInvalida();
 void OpcaoInvalida(bool botaoDireito);
 
 // --- change log on Sistema().Conexao
 void GravarLogAlteracao(const QString& chave, const QString& tabela, const QString& campo,
                         const QString& valorAnterior, const QString& valorNovo);
 
-// --- support SQL dump
-// Removes the join clauses whose table is not referenced elsewhere in the text.
-QString OtimizarSQL(const QString& sql);
-// Saves the query's SQL under DiretorioExecutavel()/SQL, rewrites it with OtimizarSQL and saves the
-// result with the parameter values. An empty name means the query's Name.
-void SalvarSQL(TSQLQuery& q, const QString& nome);

@@ -32,7 +32,7 @@ public:
     virtual QVector<TFuncionarioLista> ListarTodosFuncionarios() = 0;
 };
 
-// Message strip colours: success dark green (0, 128, 0), refusal red (255, 0, 0); white bold text.
+// Outcome shown by the message strip: success (green) or refusal (red).
 enum class TTipoMensagem { Sucesso, Erro };
 
 enum class TCampoEstacao { CodBarras, Prog, Ficha, SubFicha };

@@ -97,11 +97,6 @@ struct TConfigEstacao {
     bool PostagemSomenteCodigo() const { return PERMITIR_ATU_SOMENTE_CODBARRAS || BLOQ_DIG_CAMPO_CODBARRAS; }
     bool UsuarioSuporte() const { return Usuario == QLatin1String("TARVO"); }
     bool EtiquetaVisivel() const { return CODRELATORIO_LASER_BX_PARCIAL >= 1 && UsuarioSuporte(); }
-    int AlturaPainelMensagem() const { return EXIBIR_LABEL_MSG_REDUZIDO ? 60 : 99; }
-    QString FormatoQuantidade() const
-    {
-        return CAMPO_QTDE_CASA_DECIMAL ? QStringLiteral("###,###,##0.000") : QStringLiteral("###,###,##0");
-    }
     // Brand list of raw-material entries (COD_MARCA_EMPRESA split at commas; empty when unset).
     QStringList MarcasEmpresa() const;
 

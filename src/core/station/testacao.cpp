@@ -5,6 +5,7 @@
 #include "sql/categoriaslog.h"
 #include "sql/equilarerror.h"
 #include "sql/tconexao.h"
+#include "routines/rotinas.h"
 #include "station/tdecodificador.h"
 #include "system/tsistema.h"
 
@@ -285,18 +286,16 @@ void TEstacao::EnterSubFicha()
     m_d->visao.Focar(m_d->cfg.PostagemSomenteCodigo() ? TCampoEstacao::CodBarras : TCampoEstacao::Prog);
 }
 
-void TEstacao::CliqueDireitoCodigoBarras()
+bool TEstacao::RecusaMenuCodigoBarras() const
 {
-    if (m_d->cfg.BAIXA_POR_CRACHA || m_d->cfg.BLOQ_DIG_CAMPO_CODBARRAS)
-        m_d->visao.MostrarDialogo(QStringLiteral("Opção inválida!"), TIconeDialogo::Erro);
+    return m_d->cfg.BAIXA_POR_CRACHA || m_d->cfg.BLOQ_DIG_CAMPO_CODBARRAS;
 }
 
-// ------------------------------------------------------------------------------------------------
-// reading kinds of the paths still to come
-
-QString TEstacao::MensagemNaoDisponivel()
+bool TEstacao::CliqueDireitoCodigoBarras()
 {
-    return QStringLiteral("Este tipo de leitura ainda não está disponível nesta estação.");
+    if (!RecusaMenuCodigoBarras()) return false;
+    m_d->visao.MostrarDialogo(MensagemOpcaoInvalida(), TIconeDialogo::Erro);
+    return true;
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -91,8 +91,10 @@ public:
     void SairProg();
     void SairFicha();
     void EnterSubFicha();
-    // Right click in the code field (badge mode / reader mode): "Opção inválida!".
-    void CliqueDireitoCodigoBarras();
+    // In badge mode and reader mode the code field takes no menu: a right click there is refused
+    // with "Opção inválida!". CliqueDireitoCodigoBarras returns whether it refused the click.
+    bool RecusaMenuCodigoBarras() const;
+    bool CliqueDireitoCodigoBarras();
 
     // --- follow-ups shared by every posting path (they join the reading's transaction)
     void RetornarExterno(const QString& prog, const QString& ficha, const QString& subFicha, qint32 codCxColet,
@@ -112,7 +114,6 @@ public:
     void AtualizarFichaOperacao(const QString& codigo);
     void AtualizarInjetora();
     void AbrirBaixaParcial(const QString& prog, const QString& ficha, const QString& subFicha);
-    static QString MensagemNaoDisponivel();
     // The refusal of a reading whose ticket other stations kept posting while it waited its turn.
     static QString MensagemFichaEmUso();
 

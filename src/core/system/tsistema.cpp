@@ -2,7 +2,7 @@
 
 #include "sql/tksclientdataset.h"
 #include "sql/tsqlquery.h"
-#include "routines/rotinas.h"
+#include "system/salvarsql.h"
 #include "sql/equilarerror.h"
 #include "system/imensagens.h"
 #include "system/tregistrolog.h"
@@ -128,91 +128,91 @@ void TSistema::LerConfiguracao()
     auto F = [&](const char* s, const char* k, double d) { return ini.ReadFloat(QLatin1String(s), QLatin1String(k), d); };
     TConfigSuite& c = Config;
 
-    Banco = S("Banco", "Banco", "ERRO");                                   // 1
-    VersaoFirebird = S("Banco", "VersaoFirebird", "2.5");                  // 2
-    c.ObsLinhas = paraInteiro(S("OBS", "Linhas", "0"));                    // 3
-    c.ObsCaracteresLinha = paraInteiro(S("OBS", "CaracteresLinha", "0"));  // 4
-    c.ForCli = S("MovtoLancto", "ForCli", "ERRO");                         // 5
-    c.LancAdd = S("Lancamento", "Add", "ADDERRO");                         // 6
-    c.LancAddRec = S("Lancamento", "AddRec", "ADDERRO");                   // 7
-    c.DiasTexto = S("Intervalo Dias Dup", "Dias", "INTERRO");              // 8
-    c.DiasDeAteTexto = S("Intervalo Dias Dup", "DiasDeAte", "INTERRO");    // 9
-    CaminhoBanco = S("Paths", "DB", "PATHERROR");                          // 10
+    Banco = S("Banco", "Banco", "ERRO");
+    VersaoFirebird = S("Banco", "VersaoFirebird", "2.5");
+    c.ObsLinhas = paraInteiro(S("OBS", "Linhas", "0"));
+    c.ObsCaracteresLinha = paraInteiro(S("OBS", "CaracteresLinha", "0"));
+    c.ForCli = S("MovtoLancto", "ForCli", "ERRO");
+    c.LancAdd = S("Lancamento", "Add", "ADDERRO");
+    c.LancAddRec = S("Lancamento", "AddRec", "ADDERRO");
+    c.DiasTexto = S("Intervalo Dias Dup", "Dias", "INTERRO");
+    c.DiasDeAteTexto = S("Intervalo Dias Dup", "DiasDeAte", "INTERRO");
+    CaminhoBanco = S("Paths", "DB", "PATHERROR");
     CaminhoBancoOriginal = CaminhoBanco;
-    CaminhoBancoFabrica = S("Paths", "DB_FABRICA", "PATHERROR");           // 11
-    CaminhoBancoCep = S("Paths", "DBCEP", "PATHERROR");                    // 12
-    CaminhoBancoCatalogo = S("Paths", "DB_CATALOGO", "PATHERROR");         // 13
-    CaminhoBancoXml = S("Paths", "DB_XML", "PATHERROR");                   // 14
-    CaminhoBancoConsulta = S("Paths", "DBCons", "PATHCONSERROR");          // 15
-    c.DtBaseProrr = I("Intervalo Dias Dup", "DtBaseProrr", 0);            // 16
-    c.Juros = S("QuitacaoDup", "Juros", "S");                              // 17
-    c.Desconto = S("QuitacaoDup", "Desconto", "S");                        // 18
-    c.Despesa = S("QuitacaoDup", "Despesa", "S");                          // 19
-    c.TamanhoGrade = I("TamanhoGrade", "Tamanho", 25);                     // 20
-    c.DiferencaMaxima = F("Diferenca", "Maxima", 0);                       // 21
-    c.ComGrade = S("Grade", "ComGrade", "S");                              // 22
-    c.TituloRel = S("CabecPad", "TituloRel", " ");                         // 23
-    c.FilialPad = S("FilialPadrao", "FilialPad", "");                      // 24
-    c.FilialPad2 = S("FilialPadrao", "FilialPad2", "");                    // 25
-    c.FilialPad3 = S("FilialPadrao", "FilialPad3", "");                    // 26
-    c.FilialPad4 = S("FilialPadrao", "FilialPad4", "");                    // 27
-    c.AvisoSituacao = S("AvisoDeb", "Situacao", "00");                     // 28
-    c.AvisoDiasLimite = I("AvisoDeb", "DiasLimite", 0);                    // 29
-    c.GradePedVend = S("GradePedVend", "Grade", "S");                      // 30
-    c.GrupoSolado = S("GrupoSolado", "GrupoSd", "08");                     // 31
-    c.GrupoSalto = S("GrupoSalto", "Salto", "09");                         // 32
-    c.GradePad = S("UsaGradePad", "Gradepad", "");                         // 33
-    c.PastaRelato = S("DirRelato", "Pasta", "C:\\Temp");                   // 34
-    c.EstoqueNegativo = S("Estoque", "Negativo", "N");                     // 35
-    c.CodAutoInc = simNao(ini, "PADRONIZACAO", "CODAUTOINC", "S");         // 36
-    c.BancoNota = S("BancoNota", "Banco", "");                             // 37
-    c.BancoNotaSit = S("BancoNota", "Sit", "");                            // 38
-    c.NotaEntradaSituacao = S("NotaEntrada", "Situacao", "");              // 39
-    c.NotaEntradaTipoDocto = S("NotaEntrada", "TIPO_DOCTO", "");           // 40
-    c.SerieNota = S("SerieNota", "Serie", "1");                            // 41
-    c.PedNumAutomatico = simNao(ini, "PEDVENDA", "NUM_AUTOMATICO", "S");   // 42
-    c.CadProdForaDeLinha = S("PEDVENDA", "CADPRODFORADELINHA", "N");       // 43
-    c.ExibeFoto = simNao(ini, "GERAL", "EXIBE_FOTO", "S");                 // 44
-    // 45-46: keys of an older production-update section that nothing reads any more.
-    c.NPadroniz = I("QtdeMAXPadroniz", "NPadroniz", 6);                    // 47
-    c.MPNLinhas = I("QtdeMPFprod", "Nlinhas", 30);                         // 48
-    c.MPNColunas = I("QtdeMPFprod", "Ncolunas", 2);                        // 49
+    CaminhoBancoFabrica = S("Paths", "DB_FABRICA", "PATHERROR");
+    CaminhoBancoCep = S("Paths", "DBCEP", "PATHERROR");
+    CaminhoBancoCatalogo = S("Paths", "DB_CATALOGO", "PATHERROR");
+    CaminhoBancoXml = S("Paths", "DB_XML", "PATHERROR");
+    CaminhoBancoConsulta = S("Paths", "DBCons", "PATHCONSERROR");
+    c.DtBaseProrr = I("Intervalo Dias Dup", "DtBaseProrr", 0);
+    c.Juros = S("QuitacaoDup", "Juros", "S");
+    c.Desconto = S("QuitacaoDup", "Desconto", "S");
+    c.Despesa = S("QuitacaoDup", "Despesa", "S");
+    c.TamanhoGrade = I("TamanhoGrade", "Tamanho", 25);
+    c.DiferencaMaxima = F("Diferenca", "Maxima", 0);
+    c.ComGrade = S("Grade", "ComGrade", "S");
+    c.TituloRel = S("CabecPad", "TituloRel", " ");
+    c.FilialPad = S("FilialPadrao", "FilialPad", "");
+    c.FilialPad2 = S("FilialPadrao", "FilialPad2", "");
+    c.FilialPad3 = S("FilialPadrao", "FilialPad3", "");
+    c.FilialPad4 = S("FilialPadrao", "FilialPad4", "");
+    c.AvisoSituacao = S("AvisoDeb", "Situacao", "00");
+    c.AvisoDiasLimite = I("AvisoDeb", "DiasLimite", 0);
+    c.GradePedVend = S("GradePedVend", "Grade", "S");
+    c.GrupoSolado = S("GrupoSolado", "GrupoSd", "08");
+    c.GrupoSalto = S("GrupoSalto", "Salto", "09");
+    c.GradePad = S("UsaGradePad", "Gradepad", "");
+    c.PastaRelato = S("DirRelato", "Pasta", "C:\\Temp");
+    c.EstoqueNegativo = S("Estoque", "Negativo", "N");
+    c.CodAutoInc = simNao(ini, "PADRONIZACAO", "CODAUTOINC", "S");
+    c.BancoNota = S("BancoNota", "Banco", "");
+    c.BancoNotaSit = S("BancoNota", "Sit", "");
+    c.NotaEntradaSituacao = S("NotaEntrada", "Situacao", "");
+    c.NotaEntradaTipoDocto = S("NotaEntrada", "TIPO_DOCTO", "");
+    c.SerieNota = S("SerieNota", "Serie", "1");
+    c.PedNumAutomatico = simNao(ini, "PEDVENDA", "NUM_AUTOMATICO", "S");
+    c.CadProdForaDeLinha = S("PEDVENDA", "CADPRODFORADELINHA", "N");
+    c.ExibeFoto = simNao(ini, "GERAL", "EXIBE_FOTO", "S");
+    // Two keys of an older production-update section are no longer read.
+    c.NPadroniz = I("QtdeMAXPadroniz", "NPadroniz", 6);
+    c.MPNLinhas = I("QtdeMPFprod", "Nlinhas", 30);
+    c.MPNColunas = I("QtdeMPFprod", "Ncolunas", 2);
     static const char* const kRelatorios[] = {"Duplicatas", "FichaProd", "FichaAux", "FichaComp", "RotuloCaixa",
                                               "EtiqAvulsa", "EtiqColetiva", "EtiqIndiv", "Rconserto", "FichaTecnica",
                                               "Etiquetas", "NotaFiscal", "Orcamento", "RankVendas", "RankVLinha",
                                               "MalaDireta", "PastaFotos"};
     c.RelatoriosMDL.clear();
-    for (const char* k : kRelatorios) c.RelatoriosMDL.append(S("RelatorioMDL", k, ""));  // 50
-    c.EmissNumLinhas = I("EmissNota", "NumLinhas", 3);                     // 51
-    c.EmissTamLinha = I("EmissNota", "TamLinha", 30);                      // 52
-    c.EmissNumLinhasExt = I("EmissNota", "NumLinhasExt", 5);               // 53
-    c.EmissTamLinhaExt = I("EmissNota", "TamLinhaExt", 100);               // 54
-    c.EmissNumDups = I("EmissNota", "NumDups", 3);                         // 55
-    c.EmissImprimirDireto = S("EmissNota", "ImprimirDireto", "");          // 56
-    c.DescrProdNF = S("DescrProdNF", "Descr", "");                         // 57
-    c.DirEmitidas = S("DirEmissNota", "Emitidas", "");                     // 58
-    c.DirSalvas = S("DirEmissNota", "Salvas", "");                         // 59
-    c.DirOrcamento = S("DirEmissNota", "Orcamento", "");                   // 60
-    c.TemSubFicha = S("UsarSubFicha", "TemSubFicha", "S");                 // 61
-    c.NotaEntradaDiferenca = F("NotaEntrada", "Diferenca", 0);             // 62
-    c.QuitarDups = simNao(ini, "AvisoDeb", "QuitarDups", "S");             // 63
-    c.Carteira = S("AvisoDeb", "Carteira", "C");                           // 64
-    c.PastaContabil = S("PastaContabil", "PastaCont", " ");                // 65
-    CodEmpresa = S("CodigoDaEmpresa", "CodEmpresa", " ");                  // 66
-    c.TemSubFicha2 = S("UsarSubFicha", "TemSubFicha", "S");                // 67
-    c.AutorizPed = S("PedAutoriz", "AutorizPed", " ");                     // 68
-    c.TipoPV = S("TipoPvNF", "TipoPV", "");                                // 69
-    c.PercAbat = F("TipoPvNF", "PercAbat", 0);                             // 70
-    c.GradeProd = S("GradeFichaProd", "GradeProd", "");                    // 71
-    c.CoresCodAuto = S("CadCores", "CodAuto", "N");                        // 72
-    c.MudaPagina = S("FichaAuxiliar", "MudaPagina", "S");                  // 73
-    FilialEstoque = I("PROD_ESTOQUE", "FILIAL", 100);                      // 74
+    for (const char* k : kRelatorios) c.RelatoriosMDL.append(S("RelatorioMDL", k, ""));
+    c.EmissNumLinhas = I("EmissNota", "NumLinhas", 3);
+    c.EmissTamLinha = I("EmissNota", "TamLinha", 30);
+    c.EmissNumLinhasExt = I("EmissNota", "NumLinhasExt", 5);
+    c.EmissTamLinhaExt = I("EmissNota", "TamLinhaExt", 100);
+    c.EmissNumDups = I("EmissNota", "NumDups", 3);
+    c.EmissImprimirDireto = S("EmissNota", "ImprimirDireto", "");
+    c.DescrProdNF = S("DescrProdNF", "Descr", "");
+    c.DirEmitidas = S("DirEmissNota", "Emitidas", "");
+    c.DirSalvas = S("DirEmissNota", "Salvas", "");
+    c.DirOrcamento = S("DirEmissNota", "Orcamento", "");
+    c.TemSubFicha = S("UsarSubFicha", "TemSubFicha", "S");
+    c.NotaEntradaDiferenca = F("NotaEntrada", "Diferenca", 0);
+    c.QuitarDups = simNao(ini, "AvisoDeb", "QuitarDups", "S");
+    c.Carteira = S("AvisoDeb", "Carteira", "C");
+    c.PastaContabil = S("PastaContabil", "PastaCont", " ");
+    CodEmpresa = S("CodigoDaEmpresa", "CodEmpresa", " ");
+    c.TemSubFicha2 = S("UsarSubFicha", "TemSubFicha", "S");
+    c.AutorizPed = S("PedAutoriz", "AutorizPed", " ");
+    c.TipoPV = S("TipoPvNF", "TipoPV", "");
+    c.PercAbat = F("TipoPvNF", "PercAbat", 0);
+    c.GradeProd = S("GradeFichaProd", "GradeProd", "");
+    c.CoresCodAuto = S("CadCores", "CodAuto", "N");
+    c.MudaPagina = S("FichaAuxiliar", "MudaPagina", "S");
+    FilialEstoque = I("PROD_ESTOQUE", "FILIAL", 100);
 
-    HostServidor = S("ORVANSERVER", "HOST", "").trimmed();                 // 75
+    HostServidor = S("ORVANSERVER", "HOST", "").trimmed();
     if (!HostServidor.isEmpty()) {
         LocalizarBancoNoServidor();
     } else {
-        Chave = S("Banco", "CHAVE", "1");                                  // 76
+        Chave = S("Banco", "CHAVE", "1");
         SenhaBanco = SenhaPorChave(Chave);
         CaminhoBanco = ExpandirCaminhoMono(CaminhoBanco);
         CaminhoBancoCatalogo = ExpandirCaminhoMono(CaminhoBancoCatalogo);
@@ -222,13 +222,13 @@ void TSistema::LerConfiguracao()
     LerUsuarioBanco(ini);
     TRegistroLog::Segredo(SenhaBanco);
 
-    c.RelBarras = static_cast<quint8>(I("MPCorOuCor", "RelBarras", 1));    // 77
-    c.EtiqIndiv = static_cast<quint8>(I("MPCorOuCor", "EtiqIndiv", 1));    // 78
-    c.SitQ = S("AvisoDeb", "SitQ", "10");                                  // 79
-    c.PathFigura = S("PathFigura", "pathF", "");                           // 80
-    TiposNSai = ini.ReadSectionValues(QStringLiteral("TiposNSai"));        // 81
-    BloqueioCliente = ini.ReadSectionValues(QStringLiteral("BloqueioCliente"));               // 82
-    SituacaoItemPedidoVenda = ini.ReadSectionValues(QStringLiteral("SituacaoItemPedidoVenda")); // 83
+    c.RelBarras = static_cast<quint8>(I("MPCorOuCor", "RelBarras", 1));
+    c.EtiqIndiv = static_cast<quint8>(I("MPCorOuCor", "EtiqIndiv", 1));
+    c.SitQ = S("AvisoDeb", "SitQ", "10");
+    c.PathFigura = S("PathFigura", "pathF", "");
+    TiposNSai = ini.ReadSectionValues(QStringLiteral("TiposNSai"));
+    BloqueioCliente = ini.ReadSectionValues(QStringLiteral("BloqueioCliente"));
+    SituacaoItemPedidoVenda = ini.ReadSectionValues(QStringLiteral("SituacaoItemPedidoVenda"));
     if (c.DiasDeAteTexto != QLatin1String("INTERRO")) c.DiasDeAte = paraInteiro(c.DiasDeAteTexto);
     if (c.DiasTexto != QLatin1String("INTERRO")) c.Dias = paraInteiro(c.DiasTexto);
 

@@ -41,7 +41,7 @@ public:
     static void UsarNaThread(TSistema* s);
     static bool Existe();
 
-    // --- configuration (fields other Parts use)
+    // --- configuration read from the station file
     QString Banco;
     QString VersaoFirebird;
     QString CaminhoBanco;

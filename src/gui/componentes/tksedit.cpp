@@ -1,6 +1,6 @@
 #include "componentes/tksedit.h"
 
-#include "system/imensagens.h"
+#include "routines/rotinas.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -45,10 +45,7 @@ void TKSEdit::Tick()
     }
 }
 
-void TKSEdit::RecusarOpcao()
-{
-    Mensagens().Mostrar(QStringLiteral("Erro"), QStringLiteral("Opção inválida!"), TIconeMensagem::Erro);
-}
+void TKSEdit::RecusarOpcao() { OpcaoInvalida(true); }
 
 static bool EhEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 

@@ -1,6 +1,7 @@
 #include "postagem/tfrmquilar.h"
 
 #include "componentes/guiutil.h"
+#include "postagem/tfaixamensagem.h"
 #include "postagem/tpfbxparcial.h"
 #include "postagem/tpffichacorte.h"
 #include "station/paineis/tpaineis.h"
@@ -39,8 +40,6 @@ namespace {
 
 const QColor kCiano(213, 255, 255);    // station block
 const QColor kAmarelo(255, 255, 187);  // result box, locked manual fields
-const QColor kVerdeMsg(0, 128, 0);
-const QColor kVermelhoMsg(255, 0, 0);
 
 QLineEdit* Campo(QWidget* pai, const char* nome)
 {
@@ -182,30 +181,9 @@ void TfrmQuilar::CriarComponentes()
     centro->addWidget(CriarPaginas(), 1);
     raiz->addLayout(centro, 1);
 
-    // Message strip: white bold text on the colour of the outcome.
-    pnErro = new QFrame(this);
-    pnErro->setObjectName(QStringLiteral("pnErro"));
-    pnErro->setAutoFillBackground(true);
-    auto* le = new QVBoxLayout(pnErro);
-    le->setContentsMargins(0, 0, 0, 0);
-    lbErro = new QLabel(QStringLiteral("Mensagem de Erro / Alerta"), pnErro);
-    lbErro->setObjectName(QStringLiteral("lbErro"));
-    lbErro->setAlignment(Qt::AlignCenter);
-    lbErro->setWordWrap(true);
-    lbErro->setAutoFillBackground(true);
-    lbErro->setTextInteractionFlags(Qt::NoTextInteraction);
-    QFont fm = lbErro->font();
-    fm.setPixelSize(40);
-    fm.setBold(true);
-    lbErro->setFont(fm);
-    QPalette pm = lbErro->palette();
-    pm.setColor(QPalette::Window, kVermelhoMsg);
-    pm.setColor(QPalette::WindowText, Qt::white);
-    lbErro->setPalette(pm);
-    pnErro->setPalette(pm);
-    le->addWidget(lbErro);
-    pnErro->setFixedHeight(99);
-    pnErro->hide();
+    pnErro = new TFaixaMensagem(QStringLiteral("pnErro"), QStringLiteral("lbErro"), this);
+    lbErro = pnErro->Rotulo();
+    pnErro->DefinirReduzida(false);
     raiz->addWidget(pnErro);
 
     // Button bar.
@@ -665,7 +643,7 @@ void TfrmQuilar::AplicarConfiguracao()
     btParam->setEnabled(c.UsuarioSuporte());
     btnManOper->setVisible(c.ModoInjetora);
     btnDefinirBaixaProducao->setVisible(c.ALTERAR_DATA_BAIXA);
-    pnErro->setFixedHeight(c.AlturaPainelMensagem());
+    pnErro->DefinirReduzida(c.EXIBIR_LABEL_MSG_REDUZIDO);
     pnBlFoto->setVisible(c.EXIBIR_FOTO_PRODUTO_BAIXADO);
 
     // Scan-only mode: the sector, conveyor and pending grids get no data.

@@ -3,6 +3,7 @@
 // (TEstacao) and forwards the operator's events to it; every decision is taken there.
 #include "station/ivisaoestacao.h"
 #include "frame/tfmdichild.h"
+#include "postagem/tfaixamensagem.h"
 
 #include <QImage>
 #include <QPointer>
@@ -117,7 +118,7 @@ public:
     TGradePainel *dbgDiaSetor, *dbgHorasSetor, *dbgDetalheSetor, *dbgHorasFichaCorte, *dbgDetalheFichaCorte;
     QWidget* pnHorasSetor;
     QLabel *pnTotalPares, *pnTotalDia, *pnTotalDiaFichaCorte;
-    QFrame* pnErro;
+    TFaixaMensagem* pnErro;
     QLabel* lbErro;
     TKSButton *btAtuInfo, *btParam, *btnManOper, *btnDefinirBaixaProducao, *btFechar;
     QStatusBar* sbPrinc;
@@ -148,7 +149,6 @@ private:
     void AjustarLarguraEsteira();
     void AtualizarTotais();
     void AtualizarBarraStatus();
-    void AjustarFonteMensagem();
     int EscolherNoPainel(TKSPanelForm* painel, QTableView* grade, QStandardItemModel* modelo,
                          const QVector<TCodigoDescricao>& linhas);
     // Runs a forwarded event; an error reaches the application's standard error box.

@@ -10,6 +10,7 @@
 #include "sql/equilarerror.h"
 #include "system/imensagens.h"
 #include "postagem/tfrmquilar.h"
+#include "postagem/tfaixamensagem.h"
 #include "operacoes/tfrmmanutencaooperacoesprod.h"
 #include "postagem/timagemproduto.h"
 #include "componentes/tksbutton.h"
@@ -17,6 +18,7 @@
 #include "componentes/tkspanelform.h"
 
 #include <QCalendarWidget>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,41 +43,9 @@ void TfrmQuilar::Executar(const std::function<void()>& f)
 // ------------------------------------------------------------------------------------------------
 // message strip
 
-void TfrmQuilar::ExibirMensagem(const QString& texto, TTipoMensagem tipo)
-{
-    QPalette p = lbErro->palette();
-    p.setColor(QPalette::Window, tipo == TTipoMensagem::Sucesso ? QColor(0, 128, 0) : QColor(255, 0, 0));
-    p.setColor(QPalette::WindowText, Qt::white);
-    lbErro->setPalette(p);
-    pnErro->setPalette(p);
-    lbErro->setText(texto);
-    AjustarFonteMensagem();
-    pnErro->show();
-    // The tones that follow block the event loop: the strip is drawn before they start.
-    if (isVisible()) {
-        if (layout()) layout()->activate();
-        pnErro->repaint();
-    }
-}
+void TfrmQuilar::ExibirMensagem(const QString& texto, TTipoMensagem tipo) { pnErro->Exibir(texto, tipo); }
 
-void TfrmQuilar::AjustarFonteMensagem()
-{
-    // 40-pixel text; a message too long for the strip shrinks until it fits.
-    const int largura = (pnErro->isVisible() ? pnErro->width() : width()) - 2 * lbErro->margin() - 8;
-    const int altura = pnErro->maximumHeight() - 2 * lbErro->margin() - 4;
-    QFont f = lbErro->font();
-    int px = 40;
-    for (; px > 14; px -= 2) {
-        f.setPixelSize(px);
-        const QRect r = QFontMetrics(f).boundingRect(QRect(0, 0, qMax(largura, 50), 10000),
-                                                     Qt::AlignCenter | Qt::TextWordWrap, lbErro->text());
-        if (r.height() <= altura && r.width() <= largura) break;
-    }
-    f.setPixelSize(px);
-    lbErro->setFont(f);
-}
-
-void TfrmQuilar::OcultarMensagem() { pnErro->hide(); }
+void TfrmQuilar::OcultarMensagem() { pnErro->Ocultar(); }
 
 void TfrmQuilar::DefinirTimer1(bool ativo)
 {
@@ -317,14 +287,17 @@ bool TfrmQuilar::eventFilter(QObject* o, QEvent* e)
         break;
     }
     case QEvent::MouseButtonPress:
-        if (o == edCodBar && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton && !edCodBar->LeitorCodBarras()
-            && m_estacao->Config().BAIXA_POR_CRACHA) {
-            m_estacao->CliqueDireitoCodigoBarras();
+        if (o == edCodBar && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton
+            && m_estacao->CliqueDireitoCodigoBarras())
             return true;
-        }
         break;
     case QEvent::ContextMenu:
-        if (o == edCodBar && !edCodBar->LeitorCodBarras() && m_estacao->Config().BAIXA_POR_CRACHA) return true;
+        // The press already answered a mouse's menu; the keyboard's menu key is answered here.
+        if (o == edCodBar && m_estacao->RecusaMenuCodigoBarras()) {
+            if (static_cast<QContextMenuEvent*>(e)->reason() != QContextMenuEvent::Mouse)
+                m_estacao->CliqueDireitoCodigoBarras();
+            return true;
+        }
         break;
     case QEvent::KeyPress:
         // Typing into the empty date editor starts from today's date, day first.

@@ -1,5 +1,6 @@
 #include "postagem/tpffichacorte.h"
 
+#include "postagem/tfaixamensagem.h"
 #include "componentes/guiutil.h"
 #include "station/testacao.h"
 #include "sql/equilarerror.h"
@@ -18,8 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kVermelhoMsg(255, 0, 0);
 
 QLineEdit* Campo(QWidget* pai, const char* nome, bool somenteLeitura)
 {
@@ -90,28 +89,8 @@ TPfFichaCorte::TPfFichaCorte(QWidget* owner, TEstacao& estacao) : TKSPanelForm(o
     raiz->addWidget(gbFicha);
 
     // The panel's own strip: refusals of a cut sheet are read here, not on the screen behind.
-    pnMsgFichaCorte = new QFrame(painel);
-    pnMsgFichaCorte->setObjectName(QStringLiteral("pnMsgFichaCorte"));
-    pnMsgFichaCorte->setAutoFillBackground(true);
-    auto* lm = new QVBoxLayout(pnMsgFichaCorte);
-    lm->setContentsMargins(0, 0, 0, 0);
-    lbMsgFichaCorte = new QLabel(QStringLiteral("Mensagem de Erro / Alerta"), pnMsgFichaCorte);
-    lbMsgFichaCorte->setObjectName(QStringLiteral("lbMsgFichaCorte"));
-    lbMsgFichaCorte->setAlignment(Qt::AlignCenter);
-    lbMsgFichaCorte->setWordWrap(true);
-    lbMsgFichaCorte->setAutoFillBackground(true);
-    lbMsgFichaCorte->setTextInteractionFlags(Qt::NoTextInteraction);
-    QFont fm = lbMsgFichaCorte->font();
-    fm.setPixelSize(40);
-    fm.setBold(true);
-    lbMsgFichaCorte->setFont(fm);
-    QPalette pm = lbMsgFichaCorte->palette();
-    pm.setColor(QPalette::Window, kVermelhoMsg);
-    pm.setColor(QPalette::WindowText, Qt::white);
-    lbMsgFichaCorte->setPalette(pm);
-    pnMsgFichaCorte->setPalette(pm);
-    lm->addWidget(lbMsgFichaCorte);
-    pnMsgFichaCorte->hide();
+    pnMsgFichaCorte = new TFaixaMensagem(QStringLiteral("pnMsgFichaCorte"), QStringLiteral("lbMsgFichaCorte"), painel);
+    lbMsgFichaCorte = pnMsgFichaCorte->Rotulo();
     raiz->addWidget(pnMsgFichaCorte, 1);
     raiz->addStretch(0);
 
@@ -152,16 +131,10 @@ void TPfFichaCorte::ExibirFichaCorte(const QString& faca, const QString& mprima,
 
 void TPfFichaCorte::MostrarMensagemFichaCorte(const QString& texto)
 {
-    lbMsgFichaCorte->setText(texto);
-    pnMsgFichaCorte->show();
-    // Drawn before the next scan arrives, even when the event loop is busy.
-    if (pnMsgFichaCorte->isVisible()) {
-        if (QLayout* l = pnMsgFichaCorte->parentWidget()->layout()) l->activate();
-        pnMsgFichaCorte->repaint();
-    }
+    pnMsgFichaCorte->Exibir(texto, TTipoMensagem::Erro);
 }
 
-void TPfFichaCorte::OcultarMensagemFichaCorte() { pnMsgFichaCorte->hide(); }
+void TPfFichaCorte::OcultarMensagemFichaCorte() { pnMsgFichaCorte->Ocultar(); }
 
 void TPfFichaCorte::edCodBarrasFCKeyPress()
 {

@@ -5,8 +5,8 @@
 // until "Fechar".
 #include "station/ipainelfichacorte.h"
 #include "componentes/tkspanelform.h"
+#include "postagem/tfaixamensagem.h"
 
-class QFrame;
 class QLabel;
 class QLineEdit;
 class TEstacao;
@@ -35,7 +35,7 @@ public:
     // Components, by the names the layout gives them.
     QLineEdit *edDescSetorFC, *edDescFuncFC, *edCodBarrasFC;
     QLineEdit *edFacaFC, *edMPrimaFC, *edCorFC, *edQtdeFC;
-    QFrame* pnMsgFichaCorte;
+    TFaixaMensagem* pnMsgFichaCorte;
     QLabel* lbMsgFichaCorte;
     TKSButton* KSButton1;
 

@@ -122,7 +122,7 @@ TEST(Decodificacao, SetorSoQuandoOCodigoAlcancaAPosicao)
     EXPECT_TRUE(TDecodificador(cfg).Classificar(QStringLiteral("91234560007000103")).TemSetor);
 }
 
-// Parts that cannot name a ticket are refused by the decoder itself, before any query.
+// Pieces of a code that cannot name a ticket are refused by the decoder itself, before any query.
 TEST(Decodificacao, PartesQueNaoFormamUmaFichaSaoRecusadas)
 {
     const QString invalido = QStringLiteral("Cód. Barras inválido!");

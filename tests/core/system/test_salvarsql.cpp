@@ -1,6 +1,6 @@
 // Support SQL dump: join pruning and the files written next to the executable.
 #include "sql/tsqlquery.h"
-#include "routines/rotinas.h"
+#include "system/salvarsql.h"
 #include "system/tsistema.h"
 
 #include <QDir>
