@@ -238,10 +238,11 @@ void TPainelDia::SomarHoraSetor(const QString& horaTexto, double qtde)
 
 void TPainelDia::SomarHoraFichaCorte(const QString& horaTexto, double qtde)
 {
-    // Cut sheets keep their own day total, so that each page's total matches its hourly rows.
+    // One running day total for postings and cut sheets: the cut-sheet page continues from it.
     m_horasFC.Somar(horaTexto, qtde);
-    m_totalDiaFC += qtde;
-    m_textoTotalDiaFC = QStringLiteral("Total Dia: ") + m_amb.FormatarNumero(m_totalDiaFC, 0);
+    m_totalDia += qtde;
+    m_totalDiaFC = m_totalDia;
+    m_textoTotalDiaFC = QStringLiteral("Total Dia: ") + m_amb.FormatarNumero(m_totalDia, 0);
     Q_EMIT TotaisAlterados();
 }
 

@@ -113,6 +113,8 @@ public:
     TPainelHoras& HorasFichaCorte() { return m_horasFC; }
     TPainelDetalhe& DetalheFichaCorte() { return m_detalheFC; }
 
+    // The day's running total of postings and cut sheets; the cut-sheet page shows it as it stood
+    // after the last cut sheet.
     double TotalDia() const { return m_totalDia; }
     double TotalDiaFichaCorte() const { return m_totalDiaFC; }
     // Total panel of the detail page ("Total Dia: " + "###,##0").

@@ -149,7 +149,7 @@ TEST_F(PainelDia, TotaisConformeEmpresaESemSetor)
     EXPECT_EQ(TPainelHoras::TextoHora(""), "");
 }
 
-TEST_F(PainelDia, FichasDeCorteDoDiaComCodigoDeBarrasETotalProprio)
+TEST_F(PainelDia, FichasDeCorteDoDiaComCodigoDeBarrasContinuamOTotalDoDia)
 {
     Dados();
     f->MPrima(501, "COURO");
@@ -169,10 +169,15 @@ TEST_F(PainelDia, FichasDeCorteDoDiaComCodigoDeBarrasETotalProprio)
         p->AtualizarDiaSetor("02");
         TPainelDia& d = p->Dia();
         EXPECT_EQ(d.DetalheFichaCorte().rowCount(), ligada ? 1 : 0);
-        EXPECT_EQ(d.TextoTotalDia(), "Total Dia: 26"); // postings only
-        if (!ligada) continue;
+        EXPECT_EQ(d.TextoTotalDia(), "Total Dia: 26"); // written before the cut sheets are read
+        if (!ligada) {
+            EXPECT_DOUBLE_EQ(d.TotalDia(), 26);
+            continue;
+        }
         EXPECT_EQ(Coluna(d.HorasFichaCorte(), "HORA"), QStringList{"De 10:00 as 10:59"});
-        EXPECT_EQ(d.TextoTotalDiaFichaCorte(), "Total Dia: 7");
+        // One running total: the cut-sheet page continues from the day's 26 posted pairs.
+        EXPECT_EQ(d.TextoTotalDiaFichaCorte(), "Total Dia: 33");
+        EXPECT_DOUBLE_EQ(d.TotalDia(), 33);
         TPainelDetalhe& det = d.DetalheFichaCorte();
         EXPECT_EQ(det.Texto(0, "COD_BARRA"), TPainelDia::CodBarraFichaCorte(id));
         EXPECT_EQ(det.Texto(0, "HORA"), "10:20");
@@ -182,13 +187,23 @@ TEST_F(PainelDia, FichasDeCorteDoDiaComCodigoDeBarrasETotalProprio)
         EXPECT_EQ(det.Texto(0, "DESC_COR"), "PRETO");
         EXPECT_EQ(det.Texto(0, "NOME_FUNC"), "JOANA");
 
-        // A cut-sheet posting grows its own page only.
+        // A cut-sheet posting grows the cut-sheet page's rows and the shared total; the next
+        // posting's total goes on from there.
         p->SomarHoraFichaCorte("10:45", 3);
         p->AdicionarDetalheFichaCorte("10:45", "280000000099", 3, "007", "PR", "PRETO", 501, "COURO", "F9", "FACA 9");
-        EXPECT_EQ(d.TextoTotalDiaFichaCorte(), "Total Dia: 10");
+        EXPECT_EQ(d.TextoTotalDiaFichaCorte(), "Total Dia: 36");
         EXPECT_EQ(d.TextoTotalDia(), "Total Dia: 26");
         EXPECT_EQ(Coluna(d.HorasFichaCorte(), "QTDE"), QStringList{"10"});
+        EXPECT_EQ(Coluna(d.Horas(), "QTDE"), (QStringList{"22", "4"}));
         EXPECT_EQ(Coluna(det, "HORA"), (QStringList{"10:20", "10:45"}));
+        p->SomarHoraSetor("10:50", 4);
+        EXPECT_EQ(d.TextoTotalDia(), "Total Dia: 40");
+        EXPECT_EQ(d.TextoTotalDiaFichaCorte(), "Total Dia: 36");
+
+        // The reload starts the day again: postings first, then the cut sheets on top.
+        p->AtualizarDiaSetor("02");
+        EXPECT_EQ(d.TextoTotalDiaFichaCorte(), "Total Dia: 33");
+        EXPECT_EQ(d.TextoTotalDia(), "Total Dia: 26");
     }
     EXPECT_EQ(TPainelDia::CodBarraFichaCorte(45), "280000000045");
 }
