@@ -4,6 +4,7 @@
 #include "sql/equilarerror.h"
 #include "sql/tsqlquery.h"
 #include "sql/tconexao.h"
+#include "station/tcodigoficha.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -566,11 +567,6 @@ long long Postings(const QString& banco, long long n)
 
 namespace {
 
-struct TLayout {
-    int progIni = 0, progTam = 0, fichaIni = 0, fichaTam = 0, subIni = 0, subTam = 0;
-    bool Valido() const { return progTam > 0 && fichaTam > 0 && progIni > 0 && fichaIni > 0; }
-};
-
 int parametroInt(TConexao& con, const QString& nome)
 {
     TSQLQuery q(&con);
@@ -580,20 +576,11 @@ int parametroInt(TConexao& con, const QString& nome)
     return q.IsEmpty() ? 0 : q.AsString(QStringLiteral("VALOR_PA")).trimmed().toInt();
 }
 
-// Code of a ticket in the positional layout; positions not covered by a field hold "1".
-QString codigoFicha(const TLayout& l, const QString& prog, const QString& ficha, const QString& sub)
+// Without a layout the parts are printed for the manual fields.
+QString codigoFicha(const TParametrosLeitura& l, const QString& prog, const QString& ficha, const QString& sub)
 {
-    if (!l.Valido()) return prog + QLatin1Char('/') + ficha + QLatin1Char('/') + sub;
-    const int tam = std::max({l.progIni + l.progTam, l.fichaIni + l.fichaTam, l.subIni + l.subTam}) - 1;
-    QString c(tam, QLatin1Char('1'));
-    auto por = [&](int ini, int n, const QString& v) {
-        if (ini < 1 || n < 1) return;
-        c.replace(ini - 1, n, v.rightJustified(n, QLatin1Char('0')).right(n));
-    };
-    por(l.progIni, l.progTam, prog);
-    por(l.fichaIni, l.fichaTam, ficha);
-    por(l.subIni, l.subTam, sub);
-    return c;
+    if (!TCodigoFicha::LayoutValido(l)) return prog + QLatin1Char('/') + ficha + QLatin1Char('/') + sub;
+    return TCodigoFicha::Montar(l, prog, ficha, sub);
 }
 
 QString linha(const QString& codigo, const QString& texto)
@@ -606,15 +593,15 @@ QString linha(const QString& codigo, const QString& texto)
 QStringList Codigos(const QString& banco)
 {
     auto con = abrir(banco);
-    TLayout l;
-    l.progIni = parametroInt(*con, QStringLiteral("PROG_POSINI"));
-    l.progTam = parametroInt(*con, QStringLiteral("PROG_TAM"));
-    l.fichaIni = parametroInt(*con, QStringLiteral("FICHA_POSINI"));
-    l.fichaTam = parametroInt(*con, QStringLiteral("FICHA_TAM"));
-    l.subIni = parametroInt(*con, QStringLiteral("SUBFICHA_POSINI"));
-    l.subTam = parametroInt(*con, QStringLiteral("SUBFICHA_TAM"));
+    TParametrosLeitura l;
+    l.PROG_POSINI = parametroInt(*con, QStringLiteral("PROG_POSINI"));
+    l.PROG_TAM = parametroInt(*con, QStringLiteral("PROG_TAM"));
+    l.FICHA_POSINI = parametroInt(*con, QStringLiteral("FICHA_POSINI"));
+    l.FICHA_TAM = parametroInt(*con, QStringLiteral("FICHA_TAM"));
+    l.SUBFICHA_POSINI = parametroInt(*con, QStringLiteral("SUBFICHA_POSINI"));
+    l.SUBFICHA_TAM = parametroInt(*con, QStringLiteral("SUBFICHA_TAM"));
     QStringList r;
-    if (!l.Valido())
+    if (!TCodigoFicha::LayoutValido(l))
         r << QStringLiteral("(PARAM QUILAR PROG_POSINI/PROG_TAM… não configurados: digite programa/ficha/subficha)");
 
     TSQLQuery q(con.get());

@@ -1,7 +1,7 @@
 #pragma once
 // Operations of the quilar-db tool, on an embedded database file or a database on a Firebird server
 // (the administrator's password from ISC_PASSWORD); isql-fb runs the scripts, the generated data
-// goes through the core's connection (QIBASE).
+// goes through the core's connection.
 #include <QString>
 #include <QStringList>
 #include <memory>

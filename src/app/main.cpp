@@ -6,6 +6,10 @@
 #include "frame/taplicacao.h"
 #include "postagem/tfrmquilar.h"
 #include "frame/tfrmprinc.h"
+#include "logatualizacao/tfrmlogatuaplic.h"
+#include "parametros/tfrmparametrosformulario.h"
+#include "relatorios/tgerenciadorrelatorios.h"
+#include "tickets/registrotickets.h"
 #include "station/testacaosemtela.h"
 #include "system/tlinhacomando.h"
 #include "system/tregistrolog.h"
@@ -51,6 +55,11 @@ int main(int argc, char** argv)
     if (!demonstracao) TfrmPrinc::DefinirCriadorTelaPrincipal(&TfrmQuilar::Criar);
     TfrmSelecionarBanco::Instalar();
     TfrmLoginSuporte::Instalar();
+    // The windows of the support menu, each registered by its own module.
+    TfrmParametrosFormulario::Registrar();
+    TfrmLogAtuAplic::Registrar();
+    RegistrarJanelasTickets();
+    TGerenciadorRelatorios::Registrar();
     int codigoSaida = 1;
     std::unique_ptr<TfrmPrinc> frame = demonstracao ? CriarFrameDemonstracao() : CriarFramePrincipal(&codigoSaida);
     if (!frame) {

@@ -5,7 +5,7 @@
 QString TCodigoFicha::Montar(const TParametrosLeitura& l, const QString& prog, const QString& ficha,
                              const QString& subFicha)
 {
-    if (l.PROG_POSINI < 1 || l.PROG_TAM < 1 || l.FICHA_POSINI < 1 || l.FICHA_TAM < 1) return prog + ficha + subFicha;
+    if (!LayoutValido(l)) return prog + ficha + subFicha;
     const int tam = std::max({l.PROG_POSINI + l.PROG_TAM, l.FICHA_POSINI + l.FICHA_TAM,
                               l.SUBFICHA_POSINI + l.SUBFICHA_TAM}) - 1;
     QString c(tam, QLatin1Char('1'));
@@ -17,4 +17,9 @@ QString TCodigoFicha::Montar(const TParametrosLeitura& l, const QString& prog, c
     por(l.FICHA_POSINI, l.FICHA_TAM, ficha);
     por(l.SUBFICHA_POSINI, l.SUBFICHA_TAM, subFicha);
     return c;
+}
+
+bool TCodigoFicha::LayoutValido(const TParametrosLeitura& l)
+{
+    return l.PROG_POSINI >= 1 && l.PROG_TAM >= 1 && l.FICHA_POSINI >= 1 && l.FICHA_TAM >= 1;
 }

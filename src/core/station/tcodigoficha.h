@@ -10,4 +10,6 @@ class TCodigoFicha {
 public:
     static QString Montar(const TParametrosLeitura& layout, const QString& prog, const QString& ficha,
                           const QString& subFicha);
+    // Program and sheet have a position and a size.
+    static bool LayoutValido(const TParametrosLeitura& layout);
 };

@@ -2,7 +2,7 @@
 // A dialog laid out as a panel (TKSDesignPanel) on its screen and shown at run time as a modal
 // pop-up window. The panel's controls stay members of the screen that declares them.
 #include "componentes/iprevisualizateclas.h"
-#include "frame/tformconfig.h"
+#include "componentes/tformconfig.h"
 
 #include <QObject>
 #include <QPointer>

@@ -7,10 +7,6 @@
 #include "system/tverificacaobanco.h"
 #include "frame/tfmdichild.h"
 #include "frame/tfrmprinc.h"
-#include "logatualizacao/tfrmlogatuaplic.h"
-#include "parametros/tfrmparametrosformulario.h"
-#include "tickets/registrotickets.h"
-#include "relatorios/tgerenciadorrelatorios.h"
 #include "componentes/tksbutton.h"
 #include "componentes/tksedit.h"
 
@@ -41,18 +37,8 @@ void FecharCaixaAberta()
 }
 } // namespace
 
-// The windows of the support menu, each registered by its own module.
-static void RegistrarJanelasSuporte()
-{
-    TfrmParametrosFormulario::Registrar();
-    TfrmLogAtuAplic::Registrar();
-    RegistrarJanelasTickets();
-    TGerenciadorRelatorios::Registrar();
-}
-
 std::unique_ptr<TfrmPrinc> CriarFramePrincipal(int* codigoSaida)
 {
-    RegistrarJanelasSuporte();
     std::unique_ptr<TfrmPrinc> frame;
     QString titulo, mensagem;
     int codigo = 1;
@@ -146,7 +132,6 @@ public:
 
 std::unique_ptr<TfrmPrinc> CriarFrameDemonstracao()
 {
-    RegistrarJanelasSuporte();
     auto frame = std::make_unique<TfrmPrinc>(TfrmPrinc::TInicio::SemSistema);
     TfrmPrinc::DefinirCriadorTelaPrincipal([](QWidget* dono, const QString&) -> TfMdiChild* {
         auto* outra = new TfMdiChild(dono, QStringLiteral("Quilar.exe > Manutenção Operações"));
