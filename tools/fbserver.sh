@@ -16,8 +16,8 @@ FBLIB=/usr/lib/x86_64-linux-gnu/firebird/3.0
 [[ -d $FBLIB ]] || FBLIB="$(dirname "$(dpkg -L firebird3.0-server-core 2>/dev/null | grep '/plugins$' | head -1)" 2>/dev/null || true)"
 SYSSECDB=/var/lib/firebird/3.0/system/security3.fdb
 
-listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-running() { [[ -f $PIDFILE ]] && kill -0 "$(cat "$PIDFILE")" 2>/dev/null; }
+# shellcheck source=servidorlocal.sh
+source "$ROOT/tools/servidorlocal.sh"
 skip() { echo "fbserver: $1; server tests will be skipped" >&2; rm -f "$PORTFILE"; exit 0; }
 
 start() {
@@ -62,19 +62,4 @@ EOF
   fi
 }
 
-stop() {
-  if running; then
-    local pid; pid="$(cat "$PIDFILE")"
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null || true
-  fi
-  rm -f "$PIDFILE" "$PORTFILE"
-}
-
-case "${1:-start}" in
-start) start ;;
-stop) stop ;;
-status) if running; then echo "running, pid $(cat "$PIDFILE"), port $(cat "$PORTFILE" 2>/dev/null)"; else echo "stopped"; exit 1; fi ;;
-*) echo "usage: $0 start|stop|status" >&2; exit 2 ;;
-esac
+servidor_local "$@"

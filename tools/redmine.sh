@@ -18,8 +18,8 @@ PIDFILE="$RM/server.pid"
 PORTFILE="$BUILD/redmine.port"
 SEED="$ROOT/tools/redmine-seed.rb"
 
-listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-running() { [[ -f $PIDFILE ]] && kill -0 "$(cat "$PIDFILE")" 2>/dev/null; }
+# shellcheck source=servidorlocal.sh
+source "$ROOT/tools/servidorlocal.sh"
 skip() { echo "redmine: $1; ticket-server tests will be skipped" >&2; rm -f "$PORTFILE"; exit 0; }
 
 # The Rails root: links to the package's code; the small boot files are copied so that the
@@ -88,19 +88,4 @@ start() {
   fi
 }
 
-stop() {
-  if running; then
-    local pid; pid="$(cat "$PIDFILE")"
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null || true
-  fi
-  rm -f "$PIDFILE" "$PORTFILE"
-}
-
-case "${1:-start}" in
-start) start ;;
-stop) stop ;;
-status) if running; then echo "running, pid $(cat "$PIDFILE"), port $(cat "$PORTFILE" 2>/dev/null)"; else echo "stopped"; exit 1; fi ;;
-*) echo "usage: $0 start|stop|status" >&2; exit 2 ;;
-esac
+servidor_local "$@"
