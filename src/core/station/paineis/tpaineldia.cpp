@@ -14,6 +14,11 @@ const char* const kSqlDia =
 const char* const kSqlDiaFichaCorte =
     R"(SELECT P.ID_FICHA_CORTE_FS, P.DATA_SAIDA_FS, F.QTDE_TOT_FC, P.FUNCIONARIO_FS, F.FACA_FC, (SELECT FC.DESCRICAO_FC FROM FACA FC WHERE FC.COD_FC = F.FACA_FC) DESC_FACA, F.MPRIMA_FC, (SELECT MP.DESC_MP FROM MPRIMA MP WHERE MP.COD_MP = F.MPRIMA_FC) DESC_MPRIMA, F.COR_FC, (SELECT COR.DESC_TA FROM TABELA COR WHERE COR.NUM_TA = '23' AND COR.COD_TA = F.COR_FC) DESC_COR FROM FICHA_CORTE_ATU_SETOR P INNER JOIN FICHA_CORTE F ON F.ID_FC = P.ID_FICHA_CORTE_FS WHERE P.SETOR_FS = :SETOR AND P.DATA_SAIDA_FS >= :DTINI AND P.DATA_SAIDA_FS <= :DTFIM AND F.DATA_CANCELAMENTO_FC IS NULL)";
 
+// The first order item of every sheet the sector posted in the day, read with the day's postings
+// instead of once per sheet; the outer join keeps the day's sheets as the driving table.
+const char* const kSqlItensDia =
+    R"(select D.PROG_PS, D.FICHA_PS, IT.PROD_IT, IT.PADRON_IT, (select DESC_PP from PADRONIZ_PRODUTO PA where PA.PROD_PP = IT.PROD_IT and PA.PADRONIZ_PP = IT.PADRON_IT) as DESC_PAD from (select distinct PROG_PS, FICHA_PS from PRODUCAO_SETOR where SETOR_PS = :SETOR and DTSAIDA_PS >= :DTINI and DTSAIDA_PS <= :DTFIM) D left join ITENSPV IT on IT.PROG_IT = D.PROG_PS and IT.FICHA_IT = D.FICHA_PS)";
+
 const QString kFuncionario = QStringLiteral("FUNCIONARIO");
 const QString kNomeFunc = QStringLiteral("NOME_FUNC");
 const QString kHora = QStringLiteral("HORA");
@@ -211,6 +216,7 @@ TPainelDia::TPainelDia(const TAmbientePaineis& ambiente, QObject* parent)
     criar(m_sqlDiaFichaCorte, "sqlDiaFichaCorte", kSqlDiaFichaCorte);
     m_sqlItens = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("sqlItensFicha"));
     m_sqlItens->SetSQL(SqlItensFicha());
+    criar(m_sqlItensDia, "sqlItensDia", kSqlItensDia);
 }
 
 TPainelDia::~TPainelDia() = default;
@@ -354,6 +360,20 @@ void TPainelDia::AtualizarDiaSetor(const QString& setor)
         TCarga carga{m_horas, m_detalhe, m_cacheItens};
         m_horas.IniciarCarga();
         m_detalhe.IniciarCarga();
+        {
+            TSQLQuery& it = *m_sqlItensDia;
+            it.SetParam(QStringLiteral("SETOR"), setor);
+            it.SetParam(QStringLiteral("DTINI"), ini);
+            it.SetParam(QStringLiteral("DTFIM"), fim);
+            it.Open();
+            for (it.First(); !it.Eof(); it.Next()) {
+                const QString chave = it.AsString(QStringLiteral("PROG_PS")) + QLatin1Char('/') + it.AsString(QStringLiteral("FICHA_PS"));
+                if (cache.contains(chave)) continue;
+                cache.insert(chave, {it.AsString(QStringLiteral("PROD_IT")), it.AsString(QStringLiteral("PADRON_IT")),
+                                     it.AsString(QStringLiteral("DESC_PAD"))});
+            }
+            it.Close();
+        }
         TSQLQuery& q = *m_sqlDia;
         q.SetParam(QStringLiteral("SETOR"), setor);
         q.SetParam(QStringLiteral("DTINI"), ini);

@@ -141,5 +141,5 @@ private:
     QString m_textoTotalDia, m_textoTotalPares, m_textoTotalDiaFC;
     // Order items by program+sheet, kept only while a reload runs.
     QHash<QString, TProdutoFicha>* m_cacheItens = nullptr;
-    std::unique_ptr<TSQLQuery> m_sqlDia, m_sqlDiaFichaCorte, m_sqlItens;
+    std::unique_ptr<TSQLQuery> m_sqlDia, m_sqlDiaFichaCorte, m_sqlItens, m_sqlItensDia;
 };

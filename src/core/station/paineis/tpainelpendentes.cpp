@@ -8,27 +8,25 @@
 
 namespace {
 
-const char* const kSqlTotProg =
-    R"(select sum (G.QTPED_IT) as TOTPARES from ITENSPV I left join ITENSPVGRADE G on G.PEDIDO_IT = I.PEDIDO_IT and G.ITEM_IT = I.ITEM_IT where PROG_IT=:PROG)";
+// The programs a load covers: those posted since a date (the initial load), or one program.
+const char* const kFonteRecentes = "(select distinct PROG_PS as PROG from PRODUCAO_SETOR where DTSAIDA_PS >= :DTINI)";
+const char* const kFonteProg = "(select cast(:PROG as varchar(6)) as PROG from RDB$DATABASE)";
 
-const char* const kSqlParesSetor =
-    R"(select first :QTREG skip 0 S.COD_SE, S.ORDEM_SE, S.NOME_SE, ((select coalesce(sum(G.QTPED_IT), 0) from ITENSPV I inner join PRODUTO_SETOR PS on PS.CODIGO_PRODUTO_PS = I.PROD_IT and PS.CODIGO_SETOR_PS = S.COD_SE left join ITENSPVGRADE G on G.PEDIDO_IT = I.PEDIDO_IT and G.ITEM_IT = I.ITEM_IT where PROG_IT = :PROG) + coalesce((select sum((select sum(G.QTPED_IT) from ITENSPVGRADE G where G.PEDIDO_IT = I.PEDIDO_IT and G.ITEM_IT = I.ITEM_IT)) as TOTPARES from ITENSPV I where PROG_IT = :PROG and (select count(*) from PRODUTO_SETOR P where P.CODIGO_PRODUTO_PS = I.PROD_IT) = 0), 0) ) PARES_PEND from SETOR S where S.SEQPROD_SE = 'S' order by ORDEM_SE, COD_SE)";
+// The outer joins keep the program list as the driving table, each step read through an index.
+// Pairs per program and product: their sum is the program's total pairs; the products tell which
+// sectors the pairs pass through.
+const char* const kSqlItens =
+    R"(select P.PROG, I.PROD_IT, sum(G.QTPED_IT) as PARES from %1 P left join ITENSPV I on I.PROG_IT = P.PROG left join ITENSPVGRADE G on G.PEDIDO_IT = I.PEDIDO_IT and G.ITEM_IT = I.ITEM_IT group by P.PROG, I.PROD_IT order by P.PROG)";
+
+const char* const kSqlListasSetores =
+    R"(select distinct I.PROD_IT, PS.CODIGO_SETOR_PS from %1 P left join ITENSPV I on I.PROG_IT = P.PROG left join PRODUTO_SETOR PS on PS.CODIGO_PRODUTO_PS = I.PROD_IT where PS.CODIGO_SETOR_PS is not null)";
 
 const char* const kSqlProduzido =
-    R"(select SETOR_PS, S.setor_agrup_se, sum(QTDE_PS) as QTATU from PRODUCAO_SETOR P left join SETOR S ON S.cod_se = P.setor_ps where PROG_PS=:PROG group by SETOR_PS, S.setor_agrup_se)";
+    R"(select P.PROG, PS.SETOR_PS, S.SETOR_AGRUP_SE, sum(PS.QTDE_PS) as QTATU from %1 P left join PRODUCAO_SETOR PS on PS.PROG_PS = P.PROG left join SETOR S on S.COD_SE = PS.SETOR_PS where PS.SETOR_PS is not null group by 1, 2, 3)";
 
-const char* const kSqlProgsRecentes =
-    R"(select distinct PROG_PS from PRODUCAO_SETOR where DTSAIDA_PS>=:DTINI order by PROG_PS)";
-
-// Count and sum of record versions of every row the pairs per sector are computed from: the
-// program's order items, their sizes, the product sector lists and the sectors. Any committed
-// insert, update or delete of those rows changes it, whoever made it.
-const char* const kSqlAssinaturaProg =
-    R"(select I.N_IT, I.V_IT, G.N_G, G.V_G, P.N_PS, P.V_PS, S.N_SE, S.V_SE
-from (select count(*) N_IT, sum(RDB$RECORD_VERSION) V_IT from ITENSPV where PROG_IT = :PROG) I
-cross join (select count(*) N_G, sum(G.RDB$RECORD_VERSION) V_G from ITENSPV IT inner join ITENSPVGRADE G on G.PEDIDO_IT = IT.PEDIDO_IT and G.ITEM_IT = IT.ITEM_IT where IT.PROG_IT = :PROG) G
-cross join (select count(*) N_PS, sum(RDB$RECORD_VERSION) V_PS from PRODUTO_SETOR) P
-cross join (select count(*) N_SE, sum(RDB$RECORD_VERSION) V_SE from SETOR) S)";
+// The k-th production sector takes the column SETORkk of the pairs per sector.
+const char* const kSqlOrdemSetores =
+    R"(select first 40 COD_SE from SETOR where SEQPROD_SE = 'S' order by ORDEM_SE, COD_SE)";
 
 constexpr int kColSetor01 = 2;
 
@@ -46,15 +44,19 @@ int IndicePendente(const QString& campo)
 TPainelPendentes::TPainelPendentes(const TAmbientePaineis& ambiente, TPainelSetores& setores, QObject* parent)
     : TModeloPainel(parent), m_amb(ambiente), m_setores(setores)
 {
-    auto criar = [&](std::unique_ptr<TSQLQuery>& q, const char* nome, const char* sql) {
-        q = std::make_unique<TSQLQuery>(m_amb.Conexao, QLatin1String(nome));
-        q->SetSQL(QString::fromUtf8(sql));
+    auto criar = [&](std::unique_ptr<TSQLQuery>& q, const QString& nome, const QString& sql) {
+        q = std::make_unique<TSQLQuery>(m_amb.Conexao, nome);
+        q->SetSQL(sql);
     };
-    criar(m_sqlTotProg, "sqlTotProg", kSqlTotProg);
-    criar(m_sqlParesSetor, "sqlParesSetor", kSqlParesSetor);
-    criar(m_sqlProduzido, "sqlProduzido", kSqlProduzido);
-    criar(m_sqlProgsRecentes, "sqlProgsRecentes", kSqlProgsRecentes);
-    criar(m_sqlAssinaturaProg, "sqlAssinaturaProg", kSqlAssinaturaProg);
+    auto carga = [&](TCarga& c, const char* fonte, const QString& sufixo) {
+        const QString f = QString::fromUtf8(fonte);
+        criar(c.Itens, QStringLiteral("sqlItens") + sufixo, QString::fromUtf8(kSqlItens).arg(f));
+        criar(c.ListasSetores, QStringLiteral("sqlListasSetores") + sufixo, QString::fromUtf8(kSqlListasSetores).arg(f));
+        criar(c.Produzido, QStringLiteral("sqlProduzido") + sufixo, QString::fromUtf8(kSqlProduzido).arg(f));
+    };
+    carga(m_recentes, kFonteRecentes, QStringLiteral("Recentes"));
+    carga(m_umProg, kFonteProg, QStringLiteral("Prog"));
+    criar(m_sqlOrdemSetores, QStringLiteral("sqlOrdemSetores"), QString::fromUtf8(kSqlOrdemSetores));
 }
 
 TPainelPendentes::~TPainelPendentes() = default;
@@ -74,99 +76,128 @@ void TPainelPendentes::DefinirColunasPendentes()
 void TPainelPendentes::AtualizarPendenteProg(const QString& prog)
 {
     if (m_amb.Config.ModoBipagem) return;
-
-    int linha = m_linhaPorProg.value(prog, -1);
-    TPendenteProg nova;
-    TPendenteProg& p = linha >= 0 ? m_linhas[linha] : nova;
-    if (linha < 0) {
-        TSQLQuery& q = *m_sqlTotProg;
-        q.SetParam(QStringLiteral("PROG"), prog);
-        q.Open();
-        p.PROG = prog;
-        p.QTPARES = q.AsFloat(QStringLiteral("TOTPARES"));
-        q.Close();
-    }
-
-    std::array<double, MaxSetores> valores{};
-    if (m_amb.UtilizarParesPendSetorProd && m_amb.UtilizarParesPendSetorProd() == QLatin1String("S"))
-        valores = ParesSetor(prog);
-    else
-        valores.fill(p.QTPARES);
-
-    // What was posted comes off its sector, its grouping sector and the sectors grouped with it.
-    TSQLQuery& q = *m_sqlProduzido;
-    q.SetParam(QStringLiteral("PROG"), prog);
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QString setor = q.AsString(QStringLiteral("SETOR_PS")).trimmed();
-        const QString agrup = q.AsString(QStringLiteral("SETOR_AGRUP_SE")).trimmed();
-        const double qtatu = q.AsFloat(QStringLiteral("QTATU"));
-        for (int i = 0; i < m_setores.Quantidade(); ++i) {
-            const TSetorPainel& s = m_setores.Setor(i);
-            const int col = IndicePendente(s.CAMPO_PEND);
-            if (col < 0) continue;
-            const bool atinge = s.COD_SE == setor || (!agrup.isEmpty() && s.COD_SE == agrup) ||
-                                (!s.SETOR_AGRUP_SE.isEmpty() && s.SETOR_AGRUP_SE == agrup);
-            if (atinge) valores[col] = std::max(0.0, valores[col] - qtatu);
-        }
-    }
-    q.Close();
-
-    p.SETOR = valores;
-    if (linha < 0) {
-        linha = m_linhas.size();
-        beginInsertRows(QModelIndex(), linha, linha);
-        m_linhas.append(p);
-        m_linhaPorProg.insert(prog, linha);
-        endInsertRows();
-    } else {
-        Q_EMIT dataChanged(index(linha, 0), index(linha, columnCount() - 1));
-    }
-}
-
-QString TPainelPendentes::AssinaturaParesSetor(const QString& prog)
-{
-    TSQLQuery& q = *m_sqlAssinaturaProg;
-    q.SetParam(QStringLiteral("PROG"), prog);
-    q.Open();
-    QStringList partes;
-    for (int i = 0; i < q.Campos().size(); ++i) partes.append(q.Campo(i).toString());
-    q.Close();
-    return partes.join(QLatin1Char('|'));
-}
-
-std::array<double, TPainelPendentes::MaxSetores> TPainelPendentes::ParesSetor(const QString& prog)
-{
-    // The signature is read first: a change committed between the two reads only costs a
-    // recomputation at the next update.
-    const QString assinatura = AssinaturaParesSetor(prog);
-    const auto it = m_paresSetor.constFind(prog);
-    if (it != m_paresSetor.constEnd() && it->Assinatura == assinatura) return it->Valores;
-
-    std::array<double, MaxSetores> valores{};
-    TSQLQuery& q = *m_sqlParesSetor;
-    q.SetParam(QStringLiteral("QTREG"), MaxSetores);
-    q.SetParam(QStringLiteral("PROG"), prog);
-    q.Open();
-    int k = 0;
-    for (q.First(); !q.Eof() && k < MaxSetores; q.Next(), ++k) valores[k] = q.AsFloat(QStringLiteral("PARES_PEND"));
-    q.Close();
-    m_paresSetor.insert(prog, {assinatura, valores});
-    return valores;
+    Carregar(m_umProg, [&](TSQLQuery& q) { q.SetParam(QStringLiteral("PROG"), prog); });
 }
 
 void TPainelPendentes::CarregarPendentes()
 {
     if (m_amb.Config.ModoBipagem) return;
-    // A full load reads everything again.
-    m_paresSetor.clear();
-    TSQLQuery& q = *m_sqlProgsRecentes;
-    q.SetParam(QStringLiteral("DTINI"), QDateTime(m_amb.Hoje().addDays(-m_amb.Config.QtdeDiasProgPend), QTime(0, 0)));
-    q.Open();
-    QStringList progs;
-    for (q.First(); !q.Eof(); q.Next()) progs << q.AsString(QStringLiteral("PROG_PS")).trimmed();
-    q.Close();
-    for (const QString& prog : std::as_const(progs)) AtualizarPendenteProg(prog);
+    const QDateTime desde(m_amb.Hoje().addDays(-m_amb.Config.QtdeDiasProgPend), QTime(0, 0));
+    Carregar(m_recentes, [&](TSQLQuery& q) { q.SetParam(QStringLiteral("DTINI"), desde); });
+}
+
+void TPainelPendentes::Carregar(TCarga& c, const std::function<void(TSQLQuery&)>& parametros)
+{
+    struct TProg {
+        QString PROG;
+        double TotPares = 0;
+        QVector<QPair<QString, double>> ParesProduto; // product (empty: none), pairs
+    };
+    QVector<TProg> progs;
+    QHash<QString, int> indice;
+    {
+        TSQLQuery& q = *c.Itens;
+        parametros(q);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString prog = q.AsString(QStringLiteral("PROG")).trimmed();
+            int i = indice.value(prog, -1);
+            if (i < 0) {
+                i = progs.size();
+                indice.insert(prog, i);
+                progs.append({prog, 0, {}});
+            }
+            const double pares = q.AsFloat(QStringLiteral("PARES"));
+            progs[i].TotPares += pares;
+            progs[i].ParesProduto.append({q.AsString(QStringLiteral("PROD_IT")), pares});
+        }
+        q.Close();
+    }
+    if (progs.isEmpty()) return;
+
+    // Pairs per sector from the product's sector list, read at every load.
+    const bool porProduto =
+        m_amb.UtilizarParesPendSetorProd && m_amb.UtilizarParesPendSetorProd() == QLatin1String("S");
+    QHash<QString, QVector<int>> colunasProduto; // product -> pending columns its list passes through
+    if (porProduto) {
+        QHash<QString, int> colunaSetor;
+        TSQLQuery& o = *m_sqlOrdemSetores;
+        o.Open();
+        int k = 0;
+        for (o.First(); !o.Eof() && k < MaxSetores; o.Next(), ++k) colunaSetor.insert(o.AsString(QStringLiteral("COD_SE")), k);
+        o.Close();
+        TSQLQuery& q = *c.ListasSetores;
+        parametros(q);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            QVector<int>& cols = colunasProduto[q.AsString(QStringLiteral("PROD_IT"))];
+            const int col = colunaSetor.value(q.AsString(QStringLiteral("CODIGO_SETOR_PS")), -1);
+            if (col >= 0) cols.append(col);
+        }
+        q.Close();
+    }
+
+    QHash<QString, std::array<double, MaxSetores>> valores;
+    for (const TProg& p : std::as_const(progs)) {
+        const TPendenteProg* existente = LocalizarProg(p.PROG);
+        std::array<double, MaxSetores> v{};
+        if (porProduto) {
+            // A product without a sector list passes through every sector.
+            for (const auto& [prod, pares] : p.ParesProduto) {
+                const auto lista = colunasProduto.constFind(prod);
+                if (prod.isEmpty() || lista == colunasProduto.constEnd()) {
+                    for (double& x : v) x += pares;
+                } else {
+                    for (int col : *lista) v[size_t(col)] += pares;
+                }
+            }
+        } else {
+            v.fill(existente ? existente->QTPARES : p.TotPares);
+        }
+        valores.insert(p.PROG, v);
+    }
+
+    // What was posted comes off its sector, its grouping sector and the sectors grouped with it.
+    {
+        TSQLQuery& q = *c.Produzido;
+        parametros(q);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            auto it = valores.find(q.AsString(QStringLiteral("PROG")).trimmed());
+            if (it == valores.end()) continue;
+            std::array<double, MaxSetores>& v = *it;
+            const QString setor = q.AsString(QStringLiteral("SETOR_PS")).trimmed();
+            const QString agrup = q.AsString(QStringLiteral("SETOR_AGRUP_SE")).trimmed();
+            const double qtatu = q.AsFloat(QStringLiteral("QTATU"));
+            for (int i = 0; i < m_setores.Quantidade(); ++i) {
+                const TSetorPainel& s = m_setores.Setor(i);
+                const int col = IndicePendente(s.CAMPO_PEND);
+                if (col < 0) continue;
+                const bool atinge = s.COD_SE == setor || (!agrup.isEmpty() && s.COD_SE == agrup) ||
+                                    (!s.SETOR_AGRUP_SE.isEmpty() && s.SETOR_AGRUP_SE == agrup);
+                if (atinge) v[size_t(col)] = std::max(0.0, v[size_t(col)] - qtatu);
+            }
+        }
+        q.Close();
+    }
+
+    for (const TProg& p : std::as_const(progs)) {
+        int linha = m_linhaPorProg.value(p.PROG, -1);
+        if (linha >= 0) {
+            m_linhas[linha].SETOR = valores.value(p.PROG);
+            Q_EMIT dataChanged(index(linha, 0), index(linha, columnCount() - 1));
+            continue;
+        }
+        TPendenteProg nova;
+        nova.PROG = p.PROG;
+        nova.QTPARES = p.TotPares;
+        nova.SETOR = valores.value(p.PROG);
+        linha = m_linhas.size();
+        beginInsertRows(QModelIndex(), linha, linha);
+        m_linhas.append(nova);
+        m_linhaPorProg.insert(p.PROG, linha);
+        endInsertRows();
+    }
 }
 
 QString TPainelPendentes::NormalizarProg(const QString& texto)

@@ -5,6 +5,7 @@
 
 #include <QVector>
 #include <array>
+#include <functional>
 #include <memory>
 
 class TSQLQuery;
@@ -63,16 +64,13 @@ private:
     QVector<TPendenteProg> m_linhas;
     QHash<QString, int> m_linhaPorProg;
     std::array<QString, MaxSetores> m_titulos; // empty until assigned
-    std::unique_ptr<TSQLQuery> m_sqlTotProg, m_sqlParesSetor, m_sqlProduzido, m_sqlProgsRecentes;
-
-    // Pairs per sector from the product's sector list, kept with a signature of everything they
-    // are computed from; reused while the signature read at the next update is the same.
-    struct TParesSetorProg {
-        QString Assinatura;
-        std::array<double, MaxSetores> Valores{};
+    // The load of a set of programs in a fixed number of statements: the programs' pairs per
+    // product, the sector lists of those products and the sector order (only for pairs per sector
+    // from the product's list), and what was posted per sector. One set per statement source.
+    struct TCarga {
+        std::unique_ptr<TSQLQuery> Itens, ListasSetores, Produzido;
     };
-    QHash<QString, TParesSetorProg> m_paresSetor;
-    std::unique_ptr<TSQLQuery> m_sqlAssinaturaProg;
-    QString AssinaturaParesSetor(const QString& prog);
-    std::array<double, MaxSetores> ParesSetor(const QString& prog);
+    TCarga m_recentes, m_umProg;
+    std::unique_ptr<TSQLQuery> m_sqlOrdemSetores;
+    void Carregar(TCarga& c, const std::function<void(TSQLQuery&)>& parametros);
 };

@@ -1,17 +1,23 @@
 #include "station/paineis/tpainelsetores.h"
 
 #include "sql/tsqlquery.h"
-#include "routines/tdata.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 namespace {
 
 const char* const kSqlSetores = R"(select * from SETOR where SEQPROD_SE='S' order by ORDEM_SE, COD_SE)";
 
-const char* const kSqlPeriodo =
-    R"(select SETOR_PS, S.SETOR_AGRUP_SE, sum(QTDE_PS) as QT_PROD, count(QTDE_PS) as QT_FICHAS from PRODUCAO_SETOR P left join SETOR S on S.COD_SE = P.SETOR_PS where DTSAIDA_PS >= :DTINI and DTSAIDA_PS <= :DTFIM group by SETOR_PS, S.SETOR_AGRUP_SE)";
+// The period loads of a reload in one pass: every figure of the panel (today, this and the previous
+// month, the previous production days) comes from these rows grouped by day. The outer joins keep
+// the postings as the driving table, read through the exit-date index.
+const char* const kSqlDias =
+    R"(select cast(P.DTSAIDA_PS as date) as DIA, P.SETOR_PS, S.SETOR_AGRUP_SE, sum(P.QTDE_PS) as QT_PROD, count(P.QTDE_PS) as QT_FICHAS from PRODUCAO_SETOR P left join SETOR S on S.COD_SE = P.SETOR_PS where P.DTSAIDA_PS >= :DTINI and P.DTSAIDA_PS <= :DTFIM group by 1, 2, 3)";
 
-const char* const kSqlPeriodoFichaCorte =
-    R"(SELECT P.SETOR_FS SETOR_PS, S.SETOR_AGRUP_SE, SUM(F.QTDE_TOT_FC) AS QT_PROD, COUNT(P.SETOR_FS) AS QT_FICHAS FROM FICHA_CORTE_ATU_SETOR P INNER JOIN FICHA_CORTE F ON F.ID_FC = P.ID_FICHA_CORTE_FS LEFT JOIN SETOR S ON S.COD_SE = P.SETOR_FS WHERE P.DATA_SAIDA_FS >= :DTINI AND P.DATA_SAIDA_FS <= :DTFIM AND F.DATA_CANCELAMENTO_FC IS NULL GROUP BY P.SETOR_FS, S.SETOR_AGRUP_SE)";
+const char* const kSqlDiasFichaCorte =
+    R"(SELECT cast(P.DATA_SAIDA_FS as date) as DIA, P.SETOR_FS SETOR_PS, S.SETOR_AGRUP_SE, SUM(F.QTDE_TOT_FC) AS QT_PROD, COUNT(P.SETOR_FS) AS QT_FICHAS FROM FICHA_CORTE_ATU_SETOR P LEFT JOIN FICHA_CORTE F ON F.ID_FC = P.ID_FICHA_CORTE_FS LEFT JOIN SETOR S ON S.COD_SE = P.SETOR_FS WHERE P.DATA_SAIDA_FS >= :DTINI AND P.DATA_SAIDA_FS <= :DTFIM AND F.ID_FC IS NOT NULL AND F.DATA_CANCELAMENTO_FC IS NULL GROUP BY 1, 2, 3)";
 
 const char* const kSqlUltimoDia =
     R"(select max(DTSAIDA_PS) as ULT_DATA from PRODUCAO_SETOR where DTSAIDA_PS < :DATA)";
@@ -49,10 +55,10 @@ TPainelSetores::TPainelSetores(const TAmbientePaineis& ambiente, QObject* parent
     for (int n = 1; n <= MaxDiasAnteriores; ++n) m_titulosAnt[n] = QStringLiteral("QTDE_DIA_ANT%1").arg(n);
     m_sqlSetores = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("cdsSetores"));
     m_sqlSetores->SetSQL(QString::fromUtf8(kSqlSetores));
-    m_sqlPeriodo = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("sqlPeriodo"));
-    m_sqlPeriodo->SetSQL(QString::fromUtf8(kSqlPeriodo));
-    m_sqlPeriodoFichaCorte = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("sqlPeriodoFichaCorte"));
-    m_sqlPeriodoFichaCorte->SetSQL(QString::fromUtf8(kSqlPeriodoFichaCorte));
+    m_sqlDias = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("sqlDias"));
+    m_sqlDias->SetSQL(QString::fromUtf8(kSqlDias));
+    m_sqlDiasFichaCorte = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("sqlDiasFichaCorte"));
+    m_sqlDiasFichaCorte->SetSQL(QString::fromUtf8(kSqlDiasFichaCorte));
     m_sqlUltimoDia = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("sqlUltimoDia"));
     m_sqlUltimoDia->SetSQL(QString::fromUtf8(kSqlUltimoDia));
 }
@@ -108,23 +114,39 @@ void TPainelSetores::CarregarTotais(const QDateTime& agora)
             s.QTDE_MES_ANT = 0;
         }
         const QDate hoje = agora.date();
-        CarregarPeriodo(TCampoPeriodo::Dia, 0, InicioDia(hoje), FimDia(hoje));
-        TData mes(hoje);
-        CarregarPeriodo(TCampoPeriodo::Mes, 0, mes.InicioMes(), mes.FimMes());
-        mes.VoltarMeses(1);
-        CarregarPeriodo(TCampoPeriodo::MesAnt, 0, mes.InicioMes(), mes.FimMes());
+        const QDate inicioMes(hoje.year(), hoje.month(), 1);
+        const QDate fimMes = inicioMes.addMonths(1).addDays(-1);
+        const QDate inicioMesAnt = inicioMes.addMonths(-1);
+        // The previous days shown are those of the month of the last production day before today.
+        const QDate ultimo = UltimoDiaProducao(hoje);
+        QDate ini = inicioMesAnt;
+        if (ultimo.isValid()) ini = std::min(ini, QDate(ultimo.year(), ultimo.month(), 1));
 
-        // Previous production days of the month of the last one, newest first, into ANTn, ANTn-1, …
-        QDate p = UltimoDiaProducao(hoje);
-        if (p.isValid()) {
-            const int primeiroDia = p.day();
-            const int ano = p.year(), mesP = p.month();
+        const std::vector<TLinhaDia> linhas = LerDias(*m_sqlDias, InicioDia(ini), FimDia(fimMes));
+        std::vector<TLinhaDia> cortes;
+        if (m_amb.Config.ExibirPagDetFichaCorte) cortes = LerDias(*m_sqlDiasFichaCorte, InicioDia(ini), FimDia(fimMes));
+        auto carregar = [&](TCampoPeriodo campo, int n, const QDate& de, const QDate& ate) {
+            AplicarPeriodo(linhas, de, ate, campo, n, true);
+            if (m_amb.Config.ExibirPagDetFichaCorte) AplicarPeriodo(cortes, de, ate, campo, n, false);
+        };
+        carregar(TCampoPeriodo::Dia, 0, hoje, hoje);
+        carregar(TCampoPeriodo::Mes, 0, inicioMes, fimMes);
+        carregar(TCampoPeriodo::MesAnt, 0, inicioMesAnt, inicioMes.addDays(-1));
+
+        // Production days before today, newest first, into ANTn, ANTn-1, …
+        std::vector<QDate> dias;
+        for (const TLinhaDia& l : linhas)
+            if (l.Dia < hoje) dias.push_back(l.Dia);
+        std::sort(dias.begin(), dias.end(), std::greater<>());
+        dias.erase(std::unique(dias.begin(), dias.end()), dias.end());
+        if (ultimo.isValid()) {
+            const int primeiroDia = ultimo.day();
             int n = primeiroDia;
-            for (int k = 1; k <= m_amb.Config.QtdeDiasAnterior && k <= primeiroDia; ++k) {
-                if (!p.isValid() || p.year() != ano || p.month() != mesP) break;
+            for (int k = 1; k <= m_amb.Config.QtdeDiasAnterior && k <= primeiroDia && k <= int(dias.size()); ++k) {
+                const QDate p = dias[size_t(k - 1)];
+                if (p.year() != ultimo.year() || p.month() != ultimo.month()) break;
                 m_titulosAnt[n] = QStringLiteral("Dia ") + p.toString(QStringLiteral("dd/MM/yy"));
-                CarregarPeriodo(TCampoPeriodo::DiaAnt, n, InicioDia(p), FimDia(p));
-                p = UltimoDiaProducao(p);
+                carregar(TCampoPeriodo::DiaAnt, n, p, p);
                 --n;
             }
         }
@@ -162,47 +184,56 @@ std::optional<double>& TPainelSetores::CampoPeriodo(TSetorPainel& s, TCampoPerio
     return s.QTDE_DIA_ANT[n];
 }
 
-void TPainelSetores::CarregarPeriodo(TCampoPeriodo campo, int n, const QDateTime& ini, const QDateTime& fim)
+std::vector<TPainelSetores::TLinhaDia> TPainelSetores::LerDias(TSQLQuery& q, const QDateTime& ini,
+                                                                const QDateTime& fim)
 {
-    TSQLQuery& q = *m_sqlPeriodo;
     q.SetParam(QStringLiteral("DTINI"), ini);
     q.SetParam(QStringLiteral("DTFIM"), fim);
     q.Open();
-    AplicarPeriodo(q, campo, n, true);
+    std::vector<TLinhaDia> linhas;
+    linhas.reserve(size_t(q.RecordCount()));
+    for (q.First(); !q.Eof(); q.Next())
+        linhas.push_back({q.Campo(QStringLiteral("DIA")).toDate(), Str(q, "SETOR_PS"), Str(q, "SETOR_AGRUP_SE"),
+                          qRound64(q.AsFloat(QStringLiteral("QT_PROD")) * 1000.0),
+                          q.AsInteger(QStringLiteral("QT_FICHAS"))});
     q.Close();
-    if (m_amb.Config.ExibirPagDetFichaCorte) {
-        TSQLQuery& fc = *m_sqlPeriodoFichaCorte;
-        fc.SetParam(QStringLiteral("DTINI"), ini);
-        fc.SetParam(QStringLiteral("DTFIM"), fim);
-        fc.Open();
-        AplicarPeriodo(fc, campo, n, false);
-        fc.Close();
-    }
+    return linhas;
 }
 
-// A row's own sector takes the figure (the posting statement replaces, as a grouping sector's own
-// postings do; cut sheets add to it so that its ticket postings stay counted); its grouping sector
-// receives the figure on top of what it holds.
-void TPainelSetores::AplicarPeriodo(TSQLQuery& q, TCampoPeriodo campo, int n, bool substitui)
+// The figures of one period per sector and grouping sector, applied in the order a query grouped by
+// them gives (by sector, then grouping sector): a row's own sector takes the figure (the posting
+// rows replace, as a grouping sector's own postings do; cut sheets add to it so that its ticket
+// postings stay counted); its grouping sector receives the figure on top of what it holds.
+void TPainelSetores::AplicarPeriodo(const std::vector<TLinhaDia>& linhas, const QDate& ini, const QDate& fim,
+                                    TCampoPeriodo campo, int n, bool substitui)
 {
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QString setor = Str(q, "SETOR_PS");
-        const QString agrup = Str(q, "SETOR_AGRUP_SE");
-        const double prod = q.AsFloat(QStringLiteral("QT_PROD"));
-        const int fichas = q.AsInteger(QStringLiteral("QT_FICHAS"));
-        const int linha = LinhaSetor(setor);
+    struct TSoma {
+        qint64 Milesimos = 0;
+        int Fichas = 0;
+    };
+    std::map<std::pair<QString, QString>, TSoma> grupos;
+    for (const TLinhaDia& l : linhas) {
+        if (l.Dia < ini || l.Dia > fim) continue;
+        TSoma& g = grupos[{l.Setor, l.Agrup}];
+        g.Milesimos += l.Milesimos;
+        g.Fichas += l.Fichas;
+    }
+    for (const auto& [chave, soma] : grupos) {
+        const double prod = double(soma.Milesimos) / 1000.0;
+        const int linha = LinhaSetor(chave.first);
         if (linha >= 0) {
-            TSetorPainel& s = m_setores[linha];
+            TSetorPainel& s = m_setores[size_t(linha)];
             std::optional<double>& v = CampoPeriodo(s, campo, n);
             v = substitui ? prod : v.value_or(0) + prod;
-            if (campo == TCampoPeriodo::Dia) s.FICHAS_DIA = substitui ? fichas : s.FICHAS_DIA.value_or(0) + fichas;
+            if (campo == TCampoPeriodo::Dia)
+                s.FICHAS_DIA = substitui ? soma.Fichas : s.FICHAS_DIA.value_or(0) + soma.Fichas;
         }
-        const int linhaAgrup = agrup.isEmpty() ? -1 : LinhaSetor(agrup);
+        const int linhaAgrup = chave.second.isEmpty() ? -1 : LinhaSetor(chave.second);
         if (linhaAgrup >= 0) {
-            TSetorPainel& g = m_setores[linhaAgrup];
+            TSetorPainel& g = m_setores[size_t(linhaAgrup)];
             std::optional<double>& v = CampoPeriodo(g, campo, n);
             v = v.value_or(0) + prod;
-            if (campo == TCampoPeriodo::Dia) g.FICHAS_DIA = g.FICHAS_DIA.value_or(0) + fichas;
+            if (campo == TCampoPeriodo::Dia) g.FICHAS_DIA = g.FICHAS_DIA.value_or(0) + soma.Fichas;
         }
     }
 }

@@ -99,8 +99,16 @@ protected:
 
 private:
     enum class TCampoPeriodo { Dia, Mes, MesAnt, DiaAnt };
-    void CarregarPeriodo(TCampoPeriodo campo, int n, const QDateTime& ini, const QDateTime& fim);
-    void AplicarPeriodo(TSQLQuery& q, TCampoPeriodo campo, int n, bool substitui);
+    // One row of a load grouped by day: the figures of one sector on one day.
+    struct TLinhaDia {
+        QDate Dia;
+        QString Setor, Agrup;
+        qint64 Milesimos = 0; // pairs in thousandths, summed exactly
+        int Fichas = 0;
+    };
+    static std::vector<TLinhaDia> LerDias(TSQLQuery& q, const QDateTime& ini, const QDateTime& fim);
+    void AplicarPeriodo(const std::vector<TLinhaDia>& linhas, const QDate& ini, const QDate& fim,
+                        TCampoPeriodo campo, int n, bool substitui);
     std::optional<double>& CampoPeriodo(TSetorPainel& s, TCampoPeriodo campo, int n);
     QDate UltimoDiaProducao(const QDate& antesDe);
     void ReindexarCodigos();
@@ -109,5 +117,5 @@ private:
     std::vector<TSetorPainel> m_setores;
     QHash<QString, int> m_linhaPorCodigo;
     std::array<QString, 32> m_titulosAnt;
-    std::unique_ptr<TSQLQuery> m_sqlSetores, m_sqlPeriodo, m_sqlPeriodoFichaCorte, m_sqlUltimoDia;
+    std::unique_ptr<TSQLQuery> m_sqlSetores, m_sqlDias, m_sqlDiasFichaCorte, m_sqlUltimoDia;
 };
