@@ -370,6 +370,15 @@ CREATE TABLE TRAVA_FICHA (
   CONSTRAINT PK_TRAVA_FICHA PRIMARY KEY (CHAVE_TF)
 );
 
+-- One row per committed reading, written by the reading's own transaction. After a commit that got
+-- no answer (server stopped, link lost) the station looks its reading up here before it tells the
+-- operator whether it was posted.
+CREATE TABLE LEITURA_ESTACAO (
+  ID_LE    VARCHAR(36) NOT NULL,
+  DATA_LE  TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+  CONSTRAINT PK_LEITURA_ESTACAO PRIMARY KEY (ID_LE)
+);
+
 -- Sizes of a partial posting.
 CREATE TABLE PRODUCAO_SETOR_GRADE (
   ID_PG                 INTEGER NOT NULL,

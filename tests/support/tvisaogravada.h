@@ -91,6 +91,8 @@ public:
         foto = imagem;
         ++fotosExibidas;
     }
+    bool conectada = true; // what the status bar would say
+    void ExibirConexao(bool c) override { conectada = c; }
     void MostrarDialogo(const QString& texto, TIconeDialogo) override { dialogos.append(texto); }
     bool Perguntar(const QString& texto) override
     {

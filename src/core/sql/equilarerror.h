@@ -23,6 +23,8 @@ public:
     bool TemCodigo(qint64 codigo) const { return m_codigos.contains(codigo); }
     // Another transaction holds, or has just changed, a row this one needed to change or lock.
     bool Conflito() const;
+    // The link itself is gone: the server stopped, was killed or restarted, or cannot be reached.
+    bool LinkPerdido() const;
 
 private:
     QVector<qint64> m_codigos;
@@ -50,4 +52,33 @@ public:
 class EDescobertaCancelada : public EDescobertaError {
 public:
     using EDescobertaError::EDescobertaError;
+};
+
+// The link to the database was lost (see EDatabaseError::LinkPerdido) or the server gave no answer
+// within the connection's response limit. The operator's text is the same whatever the client said
+// (Detalhe keeps that); the link reopens on its next use. DuranteCommit: the commit had been sent
+// and no answer came, so whether it took effect is unknown until the database can be asked again.
+class EConexaoPerdida : public EDatabaseError {
+public:
+    EConexaoPerdida(const QString& detalhe, const QVector<qint64>& codigos, bool duranteCommit, bool semResposta)
+        : EDatabaseError(Texto(), codigos), m_detalhe(detalhe), m_duranteCommit(duranteCommit),
+          m_semResposta(semResposta)
+    {
+    }
+    static QString Texto() { return QStringLiteral("Sem conexão com o banco de dados. Tente novamente."); }
+    const QString& Detalhe() const { return m_detalhe; }
+    bool DuranteCommit() const { return m_duranteCommit; }
+    bool SemResposta() const { return m_semResposta; }
+
+private:
+    QString m_detalhe;
+    bool m_duranteCommit;
+    bool m_semResposta;
+};
+
+// A statement was asked for while the same thread still waits for the server's answer to another
+// (an event handled during that wait); nothing was sent.
+class EConexaoOcupada : public EDatabaseError {
+public:
+    EConexaoOcupada() : EDatabaseError(QStringLiteral("Aguarde: o banco de dados ainda não respondeu.")) {}
 };

@@ -454,9 +454,13 @@ QVector<QVector<QVariant>> TComandoFb::Executar(ITransaction* tra, const QVarian
 
 int TComandoFb::LinhasAfetadas()
 {
-    TStatusFb st;
+    if (!m_stmt) throw EConexaoPerdida(QStringLiteral("comando de uma conexão perdida"), {}, false, false);
     ++m_con.IdasVoltas().Infos;
-    const ISC_UINT64 n = m_stmt->getAffectedRecords(&st);
-    st.Verificar();
+    ISC_UINT64 n = 0;
+    m_con.Chamar([&] {
+        TStatusFb st;
+        n = m_stmt->getAffectedRecords(&st);
+        st.Verificar();
+    });
     return int(n);
 }

@@ -2,8 +2,15 @@
 
 #include "sql/categoriaslog.h"
 #include "sql/equilarerror.h"
+#include "sql/iesperaconexao.h"
 #include "sql/tcomandofb.h"
 #include "sql/tstatusfb.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 using namespace Firebird;
 
@@ -15,6 +22,71 @@ constexpr int kMaxComandos = 2000;
 // them keeps, or the server refuses it as "in use".
 thread_local QVector<TConexao*> t_conexoes;
 } // namespace
+
+// Cuts the link when the server has not answered a call in time: closing the client's side of it is
+// the one thing that makes a call blocked on a silent server return (with a network error).
+class TConexao::TVigia {
+public:
+    explicit TVigia(const QString& nome) : m_nome(nome) {}
+    ~TVigia()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_m);
+            m_fim = true;
+        }
+        m_cv.notify_all();
+        if (m_t.joinable()) m_t.join();
+    }
+    void Armar(IAttachment* att, int segundos)
+    {
+        std::lock_guard<std::mutex> l(m_m);
+        if (!m_t.joinable()) m_t = std::thread([this] { Rodar(); });
+        m_att = att;
+        m_segundos = segundos;
+        m_prazo = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
+        m_armado = true;
+        m_disparou = false;
+        m_cv.notify_all();
+    }
+    // Whether it cut the link; once this returns it cannot any more.
+    bool Desarmar()
+    {
+        std::lock_guard<std::mutex> l(m_m);
+        m_armado = false;
+        m_att = nullptr;
+        return std::exchange(m_disparou, false);
+    }
+
+private:
+    void Rodar()
+    {
+        std::unique_lock<std::mutex> l(m_m);
+        while (!m_fim) {
+            if (!m_armado) {
+                m_cv.wait(l);
+                continue;
+            }
+            m_cv.wait_until(l, m_prazo);
+            if (m_armado && std::chrono::steady_clock::now() >= m_prazo) {
+                m_armado = false;
+                m_disparou = true;
+                qCWarning(lcBanco).noquote()
+                    << QStringLiteral("%1: o servidor não respondeu em %2 s; conexão cortada").arg(m_nome).arg(m_segundos);
+                TStatusFb st;
+                m_att->cancelOperation(&st, fb_cancel_abort);
+            }
+        }
+    }
+
+    QString m_nome;
+    std::mutex m_m;
+    std::condition_variable m_cv;
+    std::thread m_t;
+    IAttachment* m_att = nullptr;
+    int m_segundos = 0;
+    std::chrono::steady_clock::time_point m_prazo;
+    bool m_armado = false, m_disparou = false, m_fim = false;
+};
 
 TConexao::TConexao(const QString& nome) : m_nome(nome), m_st(std::make_unique<TStatusFb>())
 {
@@ -52,10 +124,23 @@ void TConexao::Abrir()
     const QString papel = Parametro(QStringLiteral("RoleName"));
     const bool comPapel = !papel.isEmpty() && papel != QLatin1String("RoleName");
     if (comPapel) dpb->insertString(&st, isc_dpb_sql_role_name, papel.toUtf8().constData());
+    // A server that accepts the connection and then stays silent is given the same limit as a call.
+    if (LimiteRespostaSegundos > 0) dpb->insertInt(&st, isc_dpb_connect_timeout, LimiteRespostaSegundos);
     const QByteArray caminho = CaminhoBanco().toUtf8();
     IProvider* prov = TStatusFb::Mestre()->getDispatcher();
     ++m_idasVoltas.Conexoes;
-    IAttachment* att = prov->attachDatabase(&st, caminho.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    IAttachment* att = nullptr;
+    const auto anexar = [&] {
+        att = prov->attachDatabase(&st, caminho.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    };
+    try {
+        if (Espera) Espera->Esperar(anexar);
+        else anexar();
+    } catch (...) {
+        dpb->dispose();
+        prov->release();
+        throw;
+    }
     dpb->dispose();
     prov->release();
     const QString nomeUsuario = usuario.isEmpty() ? QStringLiteral("SYSDBA") : usuario.toUpper();
@@ -63,6 +148,8 @@ void TConexao::Abrir()
         EDatabaseError e = st.Erro();
         qCWarning(lcBanco).noquote() << QStringLiteral("%1: não abriu %2 como %3: %4")
                                             .arg(m_nome, CaminhoBanco(), nomeUsuario, e.Mensagem());
+        // Still away after a loss: the operator's text, not the client's.
+        if (m_perdida && e.LinkPerdido()) throw EConexaoPerdida(e.Mensagem(), e.Codigos(), false, false);
         if (e.Mensagem().trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("Não foi possível abrir o banco de dados."));
         throw e;
     }
@@ -71,6 +158,73 @@ void TConexao::Abrir()
                                            comPapel ? QStringLiteral(" (papel %1)").arg(papel) : QString());
     m_att = att;
     ++m_geracao;
+    if (m_perdida) {
+        m_perdida = false;
+        qCInfo(lcBanco).noquote() << m_nome << ": conexão restabelecida";
+        if (AoMudarEstado) AoMudarEstado(true);
+    }
+}
+
+void TConexao::Chamar(const std::function<void()>& chamada, bool commit)
+{
+    std::exception_ptr erro;
+    const auto protegida = [&] {
+        try {
+            chamada();
+        } catch (...) {
+            erro = std::current_exception();
+        }
+    };
+    const bool vigiar = LimiteRespostaSegundos > 0 && m_att;
+    if (vigiar) {
+        if (!m_vigia) m_vigia = std::make_unique<TVigia>(m_nome);
+        m_vigia->Armar(m_att, LimiteRespostaSegundos);
+    }
+    try {
+        if (Espera) Espera->Esperar(protegida);
+        else protegida();
+    } catch (...) {
+        if (vigiar) m_vigia->Desarmar();
+        throw;
+    }
+    const bool cortada = vigiar && m_vigia->Desarmar();
+    if (erro) {
+        try {
+            std::rethrow_exception(erro);
+        } catch (const EConexaoPerdida&) {
+            throw;
+        } catch (const EDatabaseError& e) {
+            if (cortada || e.LinkPerdido()) Perder(e, commit, cortada);
+            throw;
+        }
+    }
+    if (cortada) {
+        // The answer came as the link was being cut: a commit's work stands, anything else is lost
+        // with its transaction.
+        if (commit) {
+            MarcarPerdida();
+            return;
+        }
+        Perder(EDatabaseError(QStringLiteral("sem resposta")), false, true);
+    }
+}
+
+void TConexao::Perder(const EDatabaseError& e, bool commit, bool semResposta)
+{
+    qCWarning(lcBanco).noquote() << m_nome << (semResposta ? ": sem resposta do servidor:" : ": conexão perdida:")
+                                 << e.Mensagem();
+    if (m_tra) m_transacaoPerdida = true;
+    MarcarPerdida();
+    throw EConexaoPerdida(e.Mensagem(), e.Codigos(), commit, semResposta);
+}
+
+void TConexao::MarcarPerdida()
+{
+    // Every call on a dead link fails at once, so letting go of it costs nothing.
+    Fechar();
+    const bool avisar = !m_perdida;
+    m_perdida = true;
+    if (avisar && AoMudarEstado) AoMudarEstado(false);
 }
 
 void TConexao::LiberarComandos(const TComandoFb* exceto)
@@ -131,13 +285,21 @@ ITransaction* TConexao::Iniciar(bool escrita)
     }
     st.Verificar();
     ++m_idasVoltas.Inicios;
-    ITransaction* t = m_att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-    tpb->dispose();
-    if (st.Falhou()) {
-        EDatabaseError e = st.Erro();
-        qCWarning(lcBanco).noquote() << m_nome << ": transação não iniciada:" << e.Mensagem();
-        throw e;
+    ITransaction* t = nullptr;
+    try {
+        Chamar([&] {
+            t = m_att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+            if (st.Falhou()) {
+                EDatabaseError e = st.Erro();
+                qCWarning(lcBanco).noquote() << m_nome << ": transação não iniciada:" << e.Mensagem();
+                throw e;
+            }
+        });
+    } catch (...) {
+        tpb->dispose();
+        throw;
     }
+    tpb->dispose();
     return t;
 }
 
@@ -148,20 +310,31 @@ void TConexao::Encerrar(ITransaction*& t, bool commit)
     t = nullptr;
     if (commit) {
         ++m_idasVoltas.Commits;
-        x->commit(&st);
-        if (st.Falhou()) {
-            EDatabaseError e = st.Erro();
+        try {
+            Chamar([&] {
+                x->commit(&st);
+                if (st.Falhou()) throw st.Erro();
+            }, true);
+        } catch (const EConexaoPerdida&) {
+            x->release();
+            throw;
+        } catch (const EDatabaseError& e) {
             qCWarning(lcBanco).noquote() << m_nome << ": commit falhou:" << e.Mensagem();
-            x->rollback(&st);
-            if (st.Falhou()) x->release();
-            st.Ptr()->init();
-            throw e;
+            Encerrar(x, false);
+            throw;
         }
     } else {
         ++m_idasVoltas.Rollbacks;
-        x->rollback(&st);
-        if (st.Falhou()) x->release();
-        st.Ptr()->init();
+        // Never throws: it runs while failures unwind. A lost link has forgotten the work anyway.
+        try {
+            Chamar([&] {
+                x->rollback(&st);
+                if (st.Falhou()) throw st.Erro();
+            });
+        } catch (const EDatabaseError&) {
+            x->release();
+            st.Ptr()->init();
+        }
     }
 }
 
@@ -173,6 +346,7 @@ ITransaction* TConexao::TransacaoLeitura()
 
 void TConexao::IniciarTransacao()
 {
+    m_transacaoPerdida = false;
     if (m_tra) throw EDatabaseError(QStringLiteral("Transação já ativa na conexão %1.").arg(m_nome));
     ++m_epoca;
     m_tra = Iniciar(true);
@@ -180,6 +354,11 @@ void TConexao::IniciarTransacao()
 
 void TConexao::Commit()
 {
+    if (m_transacaoPerdida) {
+        // Its work went with the link; it must never look committed.
+        m_transacaoPerdida = false;
+        throw EConexaoPerdida(QStringLiteral("transação perdida com a conexão"), {}, false, false);
+    }
     if (!m_tra) return;
     ++m_epoca;
     Encerrar(m_tra, true);
@@ -187,34 +366,54 @@ void TConexao::Commit()
 
 void TConexao::Rollback()
 {
+    m_transacaoPerdida = false;
     if (!m_tra) return;
     ++m_epoca;
     Encerrar(m_tra, false);
 }
 
+namespace {
+[[noreturn]] void TransacaoPerdida()
+{
+    throw EConexaoPerdida(QStringLiteral("transação perdida com a conexão"), {}, false, false);
+}
+} // namespace
+
 std::shared_ptr<TComandoFb> TConexao::Comando(const QString& texto)
 {
+    if (m_transacaoPerdida) TransacaoPerdida();
     Abrir();
     auto it = m_comandos.find(texto);
     if (it != m_comandos.end() && (*it)->Vivo()) return *it;
     if (m_comandos.size() >= kMaxComandos) m_comandos.clear();
-    auto c = std::make_shared<TComandoFb>(*this, m_att, m_tra ? m_tra : TransacaoLeitura(), texto);
+    ITransaction* tra = m_tra ? m_tra : TransacaoLeitura();
+    std::shared_ptr<TComandoFb> c;
+    Chamar([&] { c = std::make_shared<TComandoFb>(*this, m_att, tra, texto); });
     m_comandos.insert(texto, c);
     return c;
 }
 
 QVector<QVector<QVariant>> TConexao::Executar(TComandoFb& c, const QVariantList& valores, bool linhaUnica)
 {
+    if (m_transacaoPerdida) TransacaoPerdida();
     Abrir();
     if (c.Tipo() == TComandoFb::Ddl) {
         // Compiled statements would hold the objects the change touches: let them go first.
         for (TConexao* con : std::as_const(t_conexoes)) con->LiberarComandos(&c);
     }
-    if (m_tra) return c.Executar(m_tra, valores, linhaUnica);
-    if (c.Tipo() == TComandoFb::Select) return c.Executar(TransacaoLeitura(), valores, linhaUnica);
+    QVector<QVector<QVariant>> linhas;
+    const auto em = [&](ITransaction* t) { Chamar([&] { linhas = c.Executar(t, valores, linhaUnica); }); };
+    if (m_tra) {
+        em(m_tra);
+        return linhas;
+    }
+    if (c.Tipo() == TComandoFb::Select) {
+        em(TransacaoLeitura());
+        return linhas;
+    }
     ITransaction* t = Iniciar(true);
     try {
-        auto linhas = c.Executar(t, valores, linhaUnica);
+        em(t);
         Encerrar(t, true);
         return linhas;
     } catch (...) {

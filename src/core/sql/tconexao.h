@@ -11,10 +11,13 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
+class IEsperaConexao;
 class TComandoFb;
 class TStatusFb;
+class EDatabaseError;
 namespace Firebird {
 class IAttachment;
 class ITransaction;
@@ -68,7 +71,7 @@ public:
     void IniciarTransacao();
     void Commit();
     void Rollback();
-    bool EmTransacao() const { return m_tra != nullptr; }
+    bool EmTransacao() const { return m_tra != nullptr || m_transacaoPerdida; }
     // How long a statement waits for a row another transaction holds before it fails with a
     // conflict (EDatabaseError::Conflito); applies to transactions started afterwards.
     int EsperaTravaSegundos = 5;
@@ -79,6 +82,20 @@ public:
     quint64 EpocaTransacao() const { return m_epoca; }
 
     TIdasVoltas& IdasVoltas() { return m_idasVoltas; }
+
+    // --- a lost link and a silent server
+    // Every call to the server goes through Chamar: it waits as the installed IEsperaConexao waits,
+    // gives the server LimiteRespostaSegundos (0: no limit) to answer before the link is cut, and
+    // turns a lost or cut link into EConexaoPerdida. The link is then let go; the next statement
+    // opens it again and prepares its statements anew. An explicit transaction that was under way is
+    // over: its statements and its Commit raise EConexaoPerdida until it is ended.
+    void Chamar(const std::function<void()>& chamada, bool commit = false);
+    int LimiteRespostaSegundos = 0;
+    bool Perdida() const { return m_perdida; }
+    // Told on the calling thread when the link is found lost (false) and when it opens again (true).
+    std::function<void(bool conectada)> AoMudarEstado;
+    // How this connection's calls are waited for (none: the calling thread blocks in them).
+    IEsperaConexao* Espera = nullptr;
 
     // --- the statement layer (TSQLQuery)
     // The statement of this text, prepared on the current link (once).
@@ -92,7 +109,10 @@ private:
     Firebird::ITransaction* TransacaoLeitura();
     void LiberarComandos(const TComandoFb* exceto = nullptr);
     void FecharLeitura();
+    [[noreturn]] void Perder(const EDatabaseError& e, bool commit, bool semResposta);
+    void MarcarPerdida();
 
+    class TVigia;
     QString m_nome;
     std::unique_ptr<TStatusFb> m_st;
     Firebird::IAttachment* m_att = nullptr;
@@ -102,6 +122,25 @@ private:
     quint64 m_geracao = 0;
     quint64 m_epoca = 0;
     TIdasVoltas m_idasVoltas;
+    std::unique_ptr<TVigia> m_vigia;
+    bool m_perdida = false;
+    bool m_transacaoPerdida = false;
+};
+
+// Gives the connection's calls a response limit for as long as it lives (the previous limit after).
+class TLimiteResposta {
+public:
+    TLimiteResposta(TConexao& c, int segundos) : m_con(c), m_anterior(c.LimiteRespostaSegundos)
+    {
+        c.LimiteRespostaSegundos = segundos;
+    }
+    ~TLimiteResposta() { m_con.LimiteRespostaSegundos = m_anterior; }
+    TLimiteResposta(const TLimiteResposta&) = delete;
+    TLimiteResposta& operator=(const TLimiteResposta&) = delete;
+
+private:
+    TConexao& m_con;
+    int m_anterior;
 };
 
 // Joins the connection's active transaction or starts one of its own; commits only what it started.

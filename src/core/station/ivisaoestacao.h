@@ -107,4 +107,6 @@ public:
     virtual void MostrarPainelFichaCorte(const QString& /*nomeSetor*/, const QString& /*nomeFuncionario*/) {}
     // The "Detalhamento do Setor - Ficha Corte" tab, visible from the first posted cut sheet on.
     virtual void ExibirPaginaFichaCorte() {}
+    // The main connection was found lost (false) or is open again (true): the status bar says so.
+    virtual void ExibirConexao(bool /*conectada*/) {}
 };

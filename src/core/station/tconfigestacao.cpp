@@ -98,6 +98,11 @@ void TConfigEstacao::Ler(TSistema& sis)
     EXIBIR_PAG_DET_SETOR = ini(QStringLiteral("EXIBIR_PAG_DET_SETOR")) != QLatin1String("N");
     EXIBIR_PAG_DET_FICHA_CORTE = ini(QStringLiteral("EXIBIR_PAG_DET_FICHA_CORTE")) == QLatin1String("S");
     PORTA_UDP = digitosIniciais(ini(QStringLiteral("PORTA_UDP")));
+    {
+        bool ok = false;
+        const int t = ini(QStringLiteral("TEMPO_LIMITE_LEITURA")).trimmed().toInt(&ok);
+        TEMPO_LIMITE_LEITURA = ok && t >= 1 ? t : 10;
+    }
     SETOR_GRAVAR_CODCXCOLET_ATU = ini(QStringLiteral("SETOR_GRAVAR_CODCXCOLET_ATU"));
 
     QTDE_CODIGO_CRACHA = num(QStringLiteral("QTDE_CODIGO_CRACHA"));

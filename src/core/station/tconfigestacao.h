@@ -53,6 +53,9 @@ struct TConfigEstacao {
     bool EXIBIR_PAG_DET_SETOR = true;
     bool EXIBIR_PAG_DET_FICHA_CORTE = false;
     int PORTA_UDP = 0;
+    // Seconds the database has to answer each call of an operator's action; a reading that gets no
+    // answer in time is abandoned (not a number or below 1: the default).
+    int TEMPO_LIMITE_LEITURA = 10;
     QString SETOR_GRAVAR_CODCXCOLET_ATU;
     // PARAM again
     int QTDE_CODIGO_CRACHA = 10;

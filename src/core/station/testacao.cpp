@@ -33,7 +33,10 @@ TEstacao::TEstacao(IVisaoEstacao& visao, ITocadorTom* tocador)
     }
 }
 
-TEstacao::~TEstacao() = default;
+TEstacao::~TEstacao()
+{
+    if (m_d->conexao) m_d->conexao->AoMudarEstado = nullptr;
+}
 
 TdmQuilar& TEstacao::Dm()
 {
@@ -64,6 +67,7 @@ void TEstacao::Criar()
     TConexao* con = sis.Conexao.get();
     m_d->PrepararPostagem(con);
     m_d->PrepararSeletores(con);
+    m_d->conexao = con;
     m_d->sqlFoto.SetConexao(sis.ConexaoCatalogo.get());
     m_d->sqlFoto.SetSQL(QString::fromUtf8(kSqlFoto));
 
@@ -81,6 +85,7 @@ void TEstacao::Criar()
     MarcasEmpresa = m_d->cfg.MarcasEmpresa();
     m_d->dm = std::make_unique<TdmQuilar>(con, m_d->cfg.ConfigDm());
     m_d->cfg.MostrarAvisos(sis);
+    PrepararConexao();
     m_d->baixaMPrima = std::make_unique<TBaixaMPrima>(con, m_d->cfg.ConfigBaixaMPrima());
     m_d->paineis = std::make_unique<TPaineis>(m_d->cfg.ConfigPaineis(), con);
 
@@ -110,7 +115,10 @@ void TEstacao::Mostrar()
     m_d->visao.Focar(m_d->cfg.PostagemSomenteCodigo() ? TCampoEstacao::CodBarras : TCampoEstacao::Prog);
 }
 
-void TEstacao::AtualizarInformacoes() { Paineis().AtualizarInformacoes(SetorAtual); }
+void TEstacao::AtualizarInformacoes()
+{
+    ExecutarNaConexao(QString(), [this] { Paineis().AtualizarInformacoes(SetorAtual); });
+}
 
 // ------------------------------------------------------------------------------------------------
 // messages, timer, station block
@@ -212,9 +220,10 @@ void TEstacao::ExibirFotoProduto(const QString& prod, const QString& padron)
 
 void TEstacao::EnterCodigoBarras()
 {
-    if (m_d->visao.CodigoBarras().isEmpty()) return;
-    qCDebug(lcEstacao).noquote() << "leitura" << m_d->visao.CodigoBarras();
-    ProcessarCodigoBarras();
+    const QString codigo = m_d->visao.CodigoBarras();
+    if (codigo.isEmpty()) return;
+    qCDebug(lcEstacao).noquote() << "leitura" << codigo;
+    ExecutarNaConexao(codigo, [this] { ProcessarCodigoBarras(); });
     m_d->visao.DefinirCodigoBarras(QString());
 }
 
@@ -282,7 +291,9 @@ void TEstacao::EnterSubFicha()
 {
     const QString s = m_d->visao.SubFicha();
     if (!s.isEmpty() && s.size() < 4) m_d->visao.DefinirSubFicha(TDecodificador::PreencherZeros(s, 4));
-    ProcessarCodigoBarras();
+    const QString digitada =
+        m_d->visao.Prog() + QLatin1Char('/') + m_d->visao.Ficha() + QLatin1Char('/') + m_d->visao.SubFicha();
+    ExecutarNaConexao(digitada, [this] { ProcessarCodigoBarras(); });
     m_d->visao.Focar(m_d->cfg.PostagemSomenteCodigo() ? TCampoEstacao::CodBarras : TCampoEstacao::Prog);
 }
 

@@ -157,6 +157,19 @@ public:
     // "Atualizar Informações".
     void AtualizarInformacoes();
 
+    // --- a lost connection, a silent server and a reading in doubt (testacaoconexao.cpp)
+    // Runs one operator action on the database within the response limit (TEMPO_LIMITE_LEITURA).
+    // A lost link or a silent server ends it with the red strip, never an error box; the next action
+    // reconnects. A reading whose commit got no answer is in doubt: the next action first looks its
+    // id up and tells the operator whether it was posted, and does nothing else. `descricao` names
+    // the reading (its code, or program/sheet/sub-sheet).
+    void ExecutarNaConexao(const QString& descricao, const std::function<void()>& acao);
+    // The reading in doubt, until the database has been asked ("" when none).
+    QString LeituraEmDuvida() const;
+    // A scan that came while the server had not yet answered the reading before it.
+    void RecusarLeituraEmEspera(const QString& codigo);
+    static QString MensagemLeituraEmEspera(const QString& codigo);
+
     // --- pickers and their lists
     QVector<TSetorLista> SetoresDoFuncionario();
     QVector<TFuncionarioLista> FuncionariosDoSetor();
@@ -188,6 +201,9 @@ private:
     std::unique_ptr<Privado> m_d;
 
     void CarregarListas();
+    void ResolverDuvida(const QString& descricaoAtual);
+    void RegistrarLeitura(); // the reading's id, in its transaction, just before the commit
+    void PrepararConexao();
     void Tons(const int (*tons)[2], int n);
     void AtualizarTimer1PorSetor();
     void ExibirItemFicha();

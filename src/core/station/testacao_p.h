@@ -52,6 +52,15 @@ struct TEstacao::Privado {
     TSQLQuery sqlGradeFicha, sqlGradeSubFicha, sqlGradePostada, sqlUltVolume;
     TSQLQuery sqlInserirParcial, sqlInserirGradeParcial;
     TSQLQuery sqlTravarFicha;
+
+    // a lost connection and a reading in doubt
+    TConexao* conexao = nullptr;
+    bool registraLeituras = false;     // LEITURA_ESTACAO exists
+    bool naConexao = false;            // an action of ExecutarNaConexao is under way
+    QString descricaoLeitura;          // what that action reads
+    QString idEmCommit;                // id sent with the commit under way
+    QString duvidaId, duvidaDescricao; // the reading whose commit got no answer
+    TSQLQuery sqlRegistrarLeitura, sqlProcurarLeitura;
 };
 
 namespace estacao {

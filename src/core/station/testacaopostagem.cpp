@@ -172,7 +172,9 @@ bool TEstacao::TransacaoLeitura(const QString& chaveFicha, const std::function<b
         try {
             TravarFicha(chaveFicha);
             if (!trabalho()) return false; // the refusal's transaction rolls back here
+            if (tr->Propria()) RegistrarLeitura();
             tr->Commit();
+            m_d->idEmCommit.clear();
             return true;
         } catch (const EDatabaseError& e) {
             // Only a transaction of our own can start over; a duplicate key other than the

@@ -453,6 +453,8 @@ QString TSistema::GetParametro(const QString& grupo, const QString& param)
     q.SetParam(QStringLiteral("PARAM"), param);
     try {
         q.Open();
+    } catch (const EConexaoPerdida&) {
+        throw; // the station's strip says so
     } catch (const EDatabaseError& e) {
         Mensagens().Mostrar(QStringLiteral("Erro"), QStringLiteral("Erro ao abrir a tabela PARAM\n") + e.Mensagem(),
                             TIconeMensagem::Erro);

@@ -8,6 +8,7 @@
 #include "station/testacao.h"
 #include "station/ttocadoralsa.h"
 #include "sql/equilarerror.h"
+#include "sql/tconexao.h"
 #include "system/tsistema.h"
 #include "postagem/timagemproduto.h"
 #include "postagem/tgradepainel.h"
@@ -153,11 +154,20 @@ TfrmQuilar::TfrmQuilar(QWidget* owner, const QString& caminhoTela, ITocadorTom* 
         etiqueta->ImprimirEtiquetaParcial(b, m_estacao->ParametrosLeitura(), codRelatorio);
     };
     m_estacao->Criar();
+    m_espera = std::make_unique<TEsperaBanco>();
+    connect(m_espera.get(), &TEsperaBanco::LeituraRecusada, this,
+            [this](const QString& codigo) { m_estacao->RecusarLeituraEmEspera(codigo); });
+    Sistema().Conexao->Espera = m_espera.get();
+    Sistema().ConexaoCatalogo->Espera = m_espera.get();
     AplicarConfiguracao();
 }
 
 TfrmQuilar::~TfrmQuilar()
 {
+    if (TSistema::Existe()) {
+        for (TConexao* c : {Sistema().Conexao.get(), Sistema().ConexaoCatalogo.get()})
+            if (c && c->Espera == m_espera.get()) c->Espera = nullptr;
+    }
     // What refers to the station goes before it: the cut-sheet panel, and the grids its panels feed.
     delete pfFichaCorte.data();
     delete pfBxParcial.data();
@@ -231,6 +241,16 @@ void TfrmQuilar::CriarComponentes()
     sbPrinc1->setMinimumWidth(50);
     sbPrinc->addWidget(sbPrinc0);
     sbPrinc->addWidget(sbPrinc1, 1);
+    sbConexao = new QLabel(QStringLiteral("Sem conexão com o banco de dados"), sbPrinc);
+    sbConexao->setObjectName(QStringLiteral("sbConexao"));
+    QPalette pc = sbConexao->palette();
+    pc.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    sbConexao->setPalette(pc);
+    QFont fcx = sbConexao->font();
+    fcx.setBold(true);
+    sbConexao->setFont(fcx);
+    sbConexao->hide();
+    sbPrinc->addPermanentWidget(sbConexao);
     raiz->addWidget(sbPrinc);
 
     Timer1 = new QTimer(this);
@@ -660,7 +680,11 @@ void TfrmQuilar::AplicarConfiguracao()
     dbgDetalheFichaCorte->DefinirModelo(&p.Dia().DetalheFichaCorte());
     connect(&p.Dia(), &TPainelDia::TotaisAlterados, this, &TfrmQuilar::AtualizarTotais);
     connect(&p.Esteira(), &QAbstractItemModel::modelReset, this, &TfrmQuilar::AjustarLarguraEsteira);
-    connect(&p.Esteira(), &TPainelEsteira::ErroAtualizacao, this, [](const QString& m) { ExibirExcecao(m); });
+    connect(&p.Esteira(), &TPainelEsteira::ErroAtualizacao, this, [this](const QString& m) {
+        // A lost link is told on the strip and in the status bar, as for every action of the screen.
+        if (m == EConexaoPerdida::Texto()) m_estacao->MostrarErro(m);
+        else ExibirExcecao(m);
+    });
     p.Esteira().Timer().setObjectName(QStringLiteral("tmEsteira"));
     AtualizarTotais();
 

@@ -5,6 +5,8 @@
 #include "frame/tfmdichild.h"
 #include "postagem/tfaixamensagem.h"
 
+#include "componentes/tesperabanco.h"
+
 #include <QImage>
 #include <QPointer>
 #include <functional>
@@ -79,6 +81,7 @@ public:
     bool MostrarBaixaParcial(TBaixaParcial& baixa) override;
     void MostrarPainelFichaCorte(const QString& nomeSetor, const QString& nomeFuncionario) override;
     void ExibirPaginaFichaCorte() override;
+    void ExibirConexao(bool conectada) override;
 
     // --- key preview of the window (F1 … F5, Enter)
     bool PreVisualizarTecla(QWidget* ativo, QKeyEvent* e) override;
@@ -123,6 +126,7 @@ public:
     TKSButton *btAtuInfo, *btParam, *btnManOper, *btnDefinirBaixaProducao, *btFechar;
     QStatusBar* sbPrinc;
     QLabel *sbPrinc0, *sbPrinc1;
+    QLabel* sbConexao; // shown while the main connection is lost
     QTimer* Timer1;
     // pop-up panels
     TKSPanelForm *pfDefinirData, *pfOperacaoSetor, *pfTipoQuilar;
@@ -156,6 +160,8 @@ private:
 
     std::unique_ptr<ITocadorTom> m_tocadorProprio;
     std::unique_ptr<TEstacao> m_estacao;
+    // Database calls wait here, so the window paints and scans meanwhile are refused.
+    std::unique_ptr<TEsperaBanco> m_espera;
     QStandardItemModel *m_modeloOperacao = nullptr, *m_modeloTipo = nullptr;
     QImage m_fotoPadrao;
     int m_escolhaPainel = -1;

@@ -8,7 +8,9 @@
 #include "station/paineis/tpaineis.h"
 #include "station/testacao.h"
 #include "sql/equilarerror.h"
+#include "sql/tconexao.h"
 #include "system/imensagens.h"
+#include "system/tsistema.h"
 #include "postagem/tfrmquilar.h"
 #include "postagem/tfaixamensagem.h"
 #include "operacoes/tfrmmanutencaooperacoesprod.h"
@@ -27,12 +29,23 @@
 #include <QLocale>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QStatusBar>
 #include <QTimer>
+#include <optional>
 
 void TfrmQuilar::Executar(const std::function<void()>& f)
 {
+    // A timer that fires while the database has not answered starts nothing; it comes round again.
+    if (m_espera && m_espera->EmEspera()) return;
+    std::optional<TLimiteResposta> limite;
+    if (m_estacao && TSistema::Existe() && Sistema().Conexao)
+        limite.emplace(*Sistema().Conexao, m_estacao->Config().TEMPO_LIMITE_LEITURA);
     try {
         f();
+    } catch (const EConexaoOcupada&) {
+    } catch (const EConexaoPerdida& e) {
+        // Not an error box: the strip, as for a reading; the status bar already says it.
+        if (m_estacao) m_estacao->MostrarErro(e.Mensagem());
     } catch (const EQuilarError& e) {
         ExibirExcecao(e.Mensagem());
     } catch (const std::exception& e) {
@@ -201,6 +214,14 @@ void TfrmQuilar::MostrarPainelFichaCorte(const QString& nomeSetor, const QString
 {
     if (!pfFichaCorte) pfFichaCorte = new TPfFichaCorte(this, *m_estacao);
     pfFichaCorte->Mostrar(nomeSetor, nomeFuncionario);
+}
+
+void TfrmQuilar::ExibirConexao(bool conectada)
+{
+    sbConexao->setVisible(!conectada);
+    // The bar is otherwise hidden outside the program itself; a lost link shows anyway.
+    if (conectada) AtualizarBarraStatus();
+    else sbPrinc->show();
 }
 
 void TfrmQuilar::ExibirPaginaFichaCorte()

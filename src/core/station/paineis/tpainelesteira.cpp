@@ -53,6 +53,8 @@ void TPainelEsteira::TickTimer()
 {
     try {
         AtualizarEsteira();
+    } catch (const EConexaoOcupada&) {
+        // The database is still answering a reading: the next tick reloads.
     } catch (const EQuilarError& e) {
         Q_EMIT ErroAtualizacao(e.Mensagem());
     } catch (const std::exception& e) {
