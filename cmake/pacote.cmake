@@ -13,7 +13,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/db/schema.sql ${CMAKE_SOURCE_DIR}/db/demo.sql 
         DESTINATION ${CMAKE_INSTALL_DATADIR}/quilar)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-set(QUILAR_ID org.quilar.Quilar)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QUILAR_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 string(TIMESTAMP DATA_VERSAO "%Y-%m-%d" UTC)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/${QUILAR_ID}.metainfo.xml ${CMAKE_BINARY_DIR}/${QUILAR_ID}.metainfo.xml @ONLY)
@@ -36,11 +35,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-# Libraries the binaries link come from dpkg-shlibdeps; what is only loaded or run at run time is
-# named here: the embedded engine a station file on a local .fdb needs (a plugin of the client
-# library) and isql-fb/gbak/gfix that quilar-db runs.
+# Libraries the binaries link (the Firebird client among them) come from dpkg-shlibdeps; what is
+# only loaded or run at run time is named here: the embedded engine a station file on a local .fdb
+# needs (a plugin of the client), isql-fb/gbak/gfix that quilar-db runs, and KReport's bar-code
+# item (a plugin) without which labels print no bar code.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, firebird3.0-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, firebird3.0-utils, libkreport3-plugin-barcode")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "firebird3.0-server")
 include(CPack)

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -213,8 +215,14 @@ int main(int argc, char** argv)
 
     // The code sheet is drawn by the report engine, which needs fonts and a screen (a hidden one).
     std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<QTemporaryDir> execucao;
     if (comando->nome == QLatin1String("etiquetas")) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Without a session (a service, ssh) Qt would warn on stderr, and an error is one line there.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            execucao = std::make_unique<QTemporaryDir>();
+            if (execucao->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(execucao->path()));
+        }
         app = std::make_unique<QApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

@@ -12,7 +12,7 @@ trap 'rm -rf "$TMP"' EXIT
 falhas=0
 
 # Nothing of a display: a program that reaches for one fails here instead of answering.
-run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$TMP" timeout 20 "$@" >"$TMP/out" 2>"$TMP/err"; }
+run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR HOME="$TMP" timeout 20 "$@" >"$TMP/out" 2>"$TMP/err"; }
 
 confere() { # codigo onde texto -- programa args...
   local codigo="$1" onde="$2" texto="$3"; shift 4
@@ -43,7 +43,7 @@ confere 0 out "criar BANCO" -- "$DB" --help
 confere 0 out "quilar-db $VERSAO (commit " -- "$DB" --version
 confere 2 err "falta o comando" -- "$DB"
 confere 2 err "comando desconhecido: apagar" -- "$DB" apagar
-for cmd in criar demo postings codigos papel usuario; do
+for cmd in criar demo postings codigos papel usuario senha-suporte etiquetas; do
   confere 0 out "Uso: quilar-db $cmd [opções]" -- "$DB" "$cmd" --help
 done
 confere 0 out "--schema <ARQUIVO>" -- "$DB" criar --help
@@ -57,8 +57,10 @@ confere 2 err "nome de usuário inválido" -- "$DB" usuario "$TMP/a.fdb" "um nom
 confere 2 err "nome de usuário inválido" -- "$DB" usuario "$TMP/a.fdb" SYSDBA
 confere 1 err "quilar-db codigos: banco não existe: $TMP/nada.fdb" -- "$DB" codigos "$TMP/nada.fdb"
 confere 1 err "banco não existe: $TMP/nada.fdb" -- "$DB" papel "$TMP/nada.fdb"
+confere 1 err "quilar-db etiquetas: banco não existe: $TMP/nada.fdb" -- "$DB" etiquetas "$TMP/nada.fdb" "$TMP/c.pdf"
+confere 2 err "faltam argumentos: BANCO ARQUIVO.pdf" -- "$DB" etiquetas "$TMP/nada.fdb"
 confere 1 err "schema ausente: $TMP/nada.sql" -- "$DB" criar "$TMP/a.fdb" --schema "$TMP/nada.sql"
-[[ ! -e $TMP/a.fdb ]] || { echo "FALHOU: um comando recusado criou $TMP/a.fdb"; falhas=$((falhas + 1)); }
+for f in a.fdb c.pdf; do [[ ! -e $TMP/$f ]] || { echo "FALHOU: um comando recusado criou $TMP/$f"; falhas=$((falhas + 1)); }; done
 
 # The commit printed is the one the tree was built from (when built from a git checkout).
 if commit="$(git -C "$(dirname "$0")" rev-parse --short=12 HEAD 2>/dev/null)"; then

@@ -27,11 +27,12 @@ done
 # Nothing of the build or the tests slips in.
 if grep -E "test|/tmp/|build/|\.fdb$" "$TMP/arquivos"; then falha "arquivos de teste ou de build no pacote"; fi
 
-# Dependencies: the linked libraries (the Firebird client among them) come from dpkg-shlibdeps, the
-# run-time ones are named.
+# Dependencies: the linked libraries come from dpkg-shlibdeps (the Firebird client, KReport and
+# xlsxwriter among them), the plugins and programs loaded or run at run time are named.
 depende="$(dpkg-deb -f "$DEB" Depends)"
 echo "Depends: $depende"
-for p in libqt5core5a libqt5widgets5 libfbclient2 libasound2 firebird3.0-server-core firebird3.0-utils; do
+for p in libqt5core5a libqt5widgets5 libasound2 libfbclient2 libkreport3-4 libxlsxwriter4 \
+         firebird3.0-server-core firebird3.0-utils libkreport3-plugin-barcode; do
   [[ ",$depende," =~ [,\ ]$p[\ ,\(] ]] || falha "dependência $p ausente"
 done
 

@@ -9,6 +9,8 @@ TAplicacao::TAplicacao(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Quilar"));
     setApplicationDisplayName(QStringLiteral("Quilar"));
+    // The installed desktop entry's id: Wayland's app id and the desktop's icon and launcher match on it.
+    setDesktopFileName(QStringLiteral(QUILAR_ID_APLICACAO));
     IniciarRecursosGui();
 }
 

@@ -12,9 +12,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUuid>
+#include <memory>
 
 namespace {
 
@@ -144,8 +148,9 @@ TEST_F(DbTest, UsuarioComPapelPostaENaoMexeNaEstrutura)
 }
 
 // The walkthrough of the README on the private server: the database and the demo factory made by
-// quilar-db on host/port:/path, the stations' user, and two stations — one as that user, one as
-// SYSDBA — posting the same ticket through consecutive sectors.
+// quilar-db on host/port:/path, the stations' user, and two stations running side by side as two
+// processes of the station program — one as that user, one as SYSDBA — posting the same ticket
+// through consecutive sectors.
 TEST(UsuarioEstacaoServidor, DuasEstacoesPostamNoBancoCriadoPelaFerramenta)
 {
     const QString servidor = ServidorTeste();
@@ -178,37 +183,63 @@ TEST(UsuarioEstacaoServidor, DuasEstacoesPostamNoBancoCriadoPelaFerramenta)
     const auto m = nova.match(codigos);
     ASSERT_TRUE(m.hasMatch()) << codigos.toStdString();
 
-    auto estacao = [&](const QString& nome, const QStringList& banco_, const QString& senhas) {
+    // A station's folder as the README's step 4 has it: its station file (sector 01 or 02, employee
+    // 027) and senhas.ini beside it.
+    auto arquivosEstacao = [&](const QString& nome, const QStringList& banco_, const QString& senhas,
+                               const QString& setor) {
         const QString d = dir + QLatin1Char('/') + nome;
         QDir().mkpath(d);
         QFile ini(d + U("/Parametros.ini"));
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write((U("[Banco]\nBanco=DevartFireBird\nVersaoFirebird=3\n") + banco_.join(QLatin1Char('\n')) +
-                   U("\n[Paths]\nDB=%1\nDB_CATALOGO=%1\n[CodigoDaEmpresa]\nCodEmpresa=DEMO\n").arg(banco))
+                   U("\n[Paths]\nDB=%1\nDB_CATALOGO=%1\n[CodigoDaEmpresa]\nCodEmpresa=DEMO\n"
+                     "[QUILAR]\nSETOR_PADRAO=%2\nFUNCIONARIO_PADRAO=027\n")
+                       .arg(banco, setor))
                       .toUtf8());
         ini.close();
         QFile s(d + U("/senhas.ini"));
         EXPECT_TRUE(s.open(QIODevice::WriteOnly));
         s.write(senhas.toUtf8());
         s.close();
+        return d + U("/Parametros.ini");
+    };
+    // The station program itself, one process per station, without a window: a code per line in,
+    // one JSON line out per reading. It logs in with its own files only (no ISC_* of the tool).
+    auto iniciar = [&](const QString& ini) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ISC_USER", "ISC_PASSWORD"})
+            env.remove(U(v));
+        env.insert(U("XDG_STATE_HOME"), dir + U("/estado"));
+        p->setProcessEnvironment(env);
+        p->start(U(QUILAR_BINARY_DIR "/src/app/quilar"), {U("--sem-tela"), U("--ini"), ini});
+        EXPECT_TRUE(p->waitForStarted(10000));
+        return p;
+    };
+    auto ler = [&](QProcess& p) {
+        p.write(m.captured(1).toLatin1() + "\n");
+        while (!p.canReadLine() && p.waitForReadyRead(60000)) {
+        }
+        const QByteArray linha = p.readLine();
+        const QJsonObject o = QJsonDocument::fromJson(linha).object();
+        EXPECT_FALSE(o.isEmpty()) << linha.toStdString() << p.readAllStandardError().toStdString();
+        return o;
+    };
+    auto terminar = [&](QProcess& p) {
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        return p.exitCode();
+    };
+    // In this process, for what the stations' user may see and do.
+    auto conectar = [&](const QString& ini) {
         TSistema::Liberar();
-        TSistema::DefinirArquivoIni(d + U("/Parametros.ini"));
-        TSistema::DefinirDiretorioExecutavel(d);
+        TSistema::DefinirArquivoIni(ini);
+        TSistema::DefinirDiretorioExecutavel(QFileInfo(ini).absolutePath());
         TSistema& sis = Sistema();
         sis.CriarConexoes();
         sis.ConfigurarConexoes();
         return &sis;
-    };
-    auto postar = [&](const QString& setor) {
-        TVisaoGravada visao;
-        TEstacao est(visao);
-        est.Criar();
-        est.Mostrar();
-        est.SelecionarSetor(setor);
-        est.SelecionarFuncionario(U("027"));
-        visao.codBar = m.captured(1);
-        est.EnterCodigoBarras();
-        return visao.UltimaMensagem();
     };
     auto contar = [&](TSistema* sis, const QString& setor) {
         TSQLQuery q(sis->Conexao.get());
@@ -220,11 +251,37 @@ TEST(UsuarioEstacaoServidor, DuasEstacoesPostamNoBancoCriadoPelaFerramenta)
         return q.AsInteger(U("N"));
     };
 
-    // Station 1: the stations' user, its password chosen by CHAVE=2 in senhas.ini.
-    TSistema* s1 = estacao(U("estacao1"), {U("CHAVE=2"), U("USUARIO=estacao1")},
-                           U("[Senhas]\nCHAVE2=") + senha + U("\n"));
+    // Station 1 in sector 01 as the stations' user, its password chosen by CHAVE=2 in senhas.ini;
+    // station 2 in sector 02 as SYSDBA (the default). Both are running before either reads.
+    const QString ini1 = arquivosEstacao(U("estacao1"), {U("CHAVE=2"), U("USUARIO=estacao1")},
+                                         U("[Senhas]\nCHAVE2=") + senha + U("\n"), U("01"));
+    const QString ini2 = arquivosEstacao(U("estacao2"), {}, U("[Senhas]\nCHAVE1=") + SenhaServidorTeste() + U("\n"),
+                                         U("02"));
+    auto p1 = iniciar(ini1);
+    auto p2 = iniciar(ini2);
+    struct Leitura {
+        QProcess* estacao;
+        const char* resultado;
+        const char* mensagem; // start of it
+    } leituras[] = {
+        {p1.get(), "verde", "Ficha Atualizada."},
+        // Station 2 sees station 1's posting, or the sequence check would refuse the sheet in 02.
+        {p2.get(), "verde", "Ficha Atualizada."},
+        {p1.get(), "vermelho", "Ficha já atualizada"},
+    };
+    for (const Leitura& l : leituras) {
+        const QJsonObject o = ler(*l.estacao);
+        EXPECT_EQ(o.value(U("resultado")).toString(), U(l.resultado)) << o.value(U("mensagem")).toString().toStdString();
+        EXPECT_TRUE(o.value(U("mensagem")).toString().startsWith(U(l.mensagem)))
+            << o.value(U("mensagem")).toString().toStdString();
+    }
+    EXPECT_EQ(terminar(*p1), 0) << p1->readAllStandardError().toStdString();
+    EXPECT_EQ(terminar(*p2), 0) << p2->readAllStandardError().toStdString();
+
+    TSistema* s1 = conectar(ini1);
     EXPECT_EQ(s1->VersaoServidor().left(2), U("3."));
-    EXPECT_EQ(postar(U("01")), U("Ficha Atualizada."));
+    EXPECT_EQ(contar(s1, U("01")), 1);
+    EXPECT_EQ(contar(s1, U("02")), 1);
     // It sees only its own login in the server's user list and cannot add one.
     {
         TSQLQuery q(s1->Conexao.get());
@@ -242,25 +299,37 @@ TEST(UsuarioEstacaoServidor, DuasEstacoesPostamNoBancoCriadoPelaFerramenta)
         seg.Params << U("Database=") + servidor + U(":security.db") << U("User_Name=ESTACAO1") << U("Password=") + senha;
         EXPECT_THROW(seg.Abrir(), EDatabaseError);
     }
-    // Station 2, as SYSDBA (the default), takes the sheet on to the next sector: it sees station
-    // 1's posting, or the sequence check would refuse the reading.
-    TSistema* s2 = estacao(U("estacao2"), {}, U("[Senhas]\nCHAVE1=") + SenhaServidorTeste() + U("\n"));
-    EXPECT_EQ(postar(U("02")), U("Ficha Atualizada."));
-    EXPECT_EQ(contar(s2, U("01")), 1);
-    EXPECT_EQ(contar(s2, U("02")), 1);
+    TSistema* s2 = conectar(ini2);
     {
         TSQLQuery q(s2->Conexao.get());
         q.SetSQL(U("select count(*) as N from SEC$USERS where SEC$USER_NAME = 'INTRUSO'"));
         q.Open();
         EXPECT_EQ(q.AsInteger(U("N")), 0);
     }
-    // A wrong password is refused by the server.
-    estacao(U("estacao3"), {U("CHAVE=2"), U("USUARIO=estacao1")}, U("[Senhas]\nCHAVE2=outra\n"));
-    EXPECT_THROW(Sistema().Conexao->Abrir(), EDatabaseError);
-
     TSistema::Liberar();
     TSistema::DefinirArquivoIni({});
     TSistema::DefinirDiretorioExecutavel({});
+
+    // A wrong password: the server refuses the station, which ends with 1 and the reason as its last
+    // line (the log's warnings come before it); the refusal is in the user's log file too.
+    const QString errada = U("Errada#7x");
+    auto p3 = iniciar(arquivosEstacao(U("estacao3"), {U("CHAVE=2"), U("USUARIO=estacao1")},
+                                      U("[Senhas]\nCHAVE2=") + errada + U("\n"), U("01")));
+    EXPECT_EQ(terminar(*p3), 1);
+    const QString erro = QString::fromLocal8Bit(p3->readAllStandardError());
+    const QString ultima = erro.trimmed().section(QLatin1Char('\n'), -1);
+    EXPECT_TRUE(ultima.startsWith(U("quilar: ")) && ultima.contains(U("password"))) << erro.toStdString();
+    EXPECT_TRUE(p3->readAllStandardOutput().isEmpty());
+    QFile log(dir + U("/estado/quilar/quilar.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    const QString registrado = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(registrado.contains(U("como ESTACAO1"))) << registrado.toStdString();
+    // No password of either station in what the stations wrote or logged.
+    for (const QString& segredo : {senha, errada}) {
+        EXPECT_FALSE(erro.contains(segredo));
+        EXPECT_FALSE(registrado.contains(segredo));
+    }
+
     QDir(dir).removeRecursively();
 }
 

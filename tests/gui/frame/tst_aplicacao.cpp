@@ -5,6 +5,7 @@
 #include "sql/equilarerror.h"
 #include "frame/taplicacao.h"
 
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -26,6 +27,18 @@ private Q_SLOTS:
     {
         QCOMPARE(QApplication::applicationName(), QString("Quilar"));
         QCOMPARE(QApplication::applicationDisplayName(), QString("Quilar"));
+    }
+    // The desktop matches a running window to its launcher and icon by this id: it must be the
+    // installed desktop entry's name, which the metainfo built beside the package names.
+    void idDaEntradaDeMenu()
+    {
+        const QString id = QGuiApplication::desktopFileName();
+        QVERIFY(id.startsWith("org.quilar."));
+        QFile meta(QStringLiteral(QUILAR_BINARY_DIR "/") + id + ".metainfo.xml");
+        QVERIFY2(meta.open(QIODevice::ReadOnly), qPrintable(meta.fileName()));
+        const QString xml = QString::fromUtf8(meta.readAll());
+        QVERIFY(xml.contains("<id>" + id + "</id>"));
+        QVERIFY(xml.contains("<launchable type=\"desktop-id\">" + id + ".desktop</launchable>"));
     }
     void erroEmEventoVaiParaCaixaPadrao()
     {
