@@ -70,8 +70,8 @@ TfrmFastRepSelec::TfrmFastRepSelec(TdmFastReport& servico, QWidget* parent)
     dbgRelatorios->verticalHeader()->hide();
     dbgRelatorios->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     dbgRelatorios->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    dbgRelatorios->setColumnWidth(0, 60);
-    dbgRelatorios->setColumnWidth(2, 70);
+    // Wide enough for their captions in the system's font, not a fixed pixel count.
+    for (int c : {0, 2}) dbgRelatorios->setColumnWidth(c, dbgRelatorios->horizontalHeader()->sectionSizeHint(c) + 12);
     auto* lg = new QVBoxLayout(grupo);
     lg->addWidget(dbgRelatorios);
 

@@ -76,6 +76,7 @@ TEST_F(RedmineTest, PesquisaGuardaCadaTicketComoAJanelaMostra)
     EXPECT_EQ(Anexos(a), QStringList({"log.txt"}));
 
     // Reloading adds only what is new, and the same text twice is two messages.
+    QThread::sleep(1); // a later second than the other ticket's last change, or the order is a tie
     ASSERT_TRUE(p.AdicionarNota(comImagem, QStringLiteral("Segue o arquivo")));
     ASSERT_TRUE(p.AdicionarNota(comImagem, QStringLiteral("Segue o arquivo")));
     p.RecarregarTicket(comImagem);

@@ -85,6 +85,15 @@ void DuploClique(QListWidget* lista, const QString& texto)
     QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, p);
 }
 
+// With QUILAR_CAPTURAS=<folder> (tools/screenshot.sh) the window is saved there as a picture.
+void Capturar(QWidget* janela, const QString& arquivo)
+{
+    const QString pasta = qEnvironmentVariable("QUILAR_CAPTURAS");
+    if (pasta.isEmpty()) return;
+    QTest::qWaitForWindowExposed(janela);
+    QVERIFY(janela->grab().save(QDir(pasta).filePath(arquivo)));
+}
+
 QStringList Itens(QListWidget* l)
 {
     QStringList r;
@@ -173,9 +182,11 @@ private Q_SLOTS:
                                   m->index(r, 2).data().toString();
                 QVERIFY(!sel->btnAlterar->isVisible());
                 QVERIFY(sel->btnImprimir->isVisible());
+                Capturar(sel, U("relatorios-escolha.png"));
                 QuandoAbrir(U("frmVisualizarRelatorio"), [&](QWidget* p) {
                     ++previas;
                     auto* prev = qobject_cast<TfrmVisualizarRelatorio*>(p);
+                    Capturar(prev, U("relatorios-visualizacao.png"));
                     QVERIFY(prev->frxPreview->Paginas() > 1);
                     QCOMPARE(prev->lbPagina->text(), U("Página 1 de %1").arg(prev->frxPreview->Paginas()));
                     prev->acUltima->trigger();
@@ -330,6 +341,7 @@ private Q_SLOTS:
             auto* d = qobject_cast<TfrmDesenhoRelatorio*>(w);
             QVERIFY(d->findChild<QWidget*>(U("frxDesigner")));
             QVERIFY(d->findChild<QWidget*>(U("Propriedades")));
+            Capturar(d, U("relatorios-desenho.png"));
             d->pcPaginas->setCurrentIndex(1);
             QVERIFY(d->frxPreview->Paginas() >= 1);
             // The support user sorts the orders by customer name, descending.
