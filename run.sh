@@ -7,11 +7,14 @@ if [[ ${1:-} == --help || ${1:-} == -h ]]; then
 Uso: ./run.sh [opções da estação]
 Instala o que falta (apt-get), compila em build/, cria o banco de demonstração demo/bdados/demo.fdb
 se ainda não existe (com o seu Parametros.ini em demo/), mostra códigos de barras de exemplo e abre
-a estação nesse banco.
+a estação nesse banco. Grava também demo/codigos-demonstracao.pdf, os códigos da demonstração como
+códigos de barras para imprimir e ler com um leitor.
 
 Opções passadas à estação (build/src/app/quilar), depois de --ini demo/Parametros.ini:
   --demo           Mostra as janelas com dados de exemplo, sem banco de dados.
   --ini ARQUIVO    Outro arquivo de configuração da estação (vale o último --ini).
+  --sem-tela       Sem janela: lê um código por linha da entrada padrão e escreve uma linha JSON
+                   por leitura (ex.: echo 100010500010000 | ./run.sh --sem-tela).
   --version        Mostra a versão e o commit do programa.
   -platform NOME   Opções do Qt, como -platform offscreen ou -style fusion.
 Variáveis: QUILAR_BUILD_DIR (pasta de build), QT_LOGGING_RULES (depuração por área, ex.
