@@ -1,16 +1,26 @@
-// Whole-sheet posting through the station's real path, against one bare INSERT + commit into
-// PRODUCAO_SETOR, on the demo factory grown to a million postings. Prints both medians and their
-// ratio; the two are measured alternately in the same run so that drift hits both alike.
+// The station's costs on the demo factory grown to a million postings, in one run on one database:
+//  - start-up to a ready station (settings, data module, lists, every panel loaded) and "Atualizar
+//    Informações", with the index statistics the bulk growth left and after recomputing them;
+//  - complete readings through the station's own path (code field, decoding, validation, posting,
+//    follow-ups, panels), per kind, against the floor: one prepared INSERT + commit through
+//    Firebird's client interface, measured alternately in the same loop; forced writes off and on;
+//    round trips per reading from the connection's counter;
+//  - several headless stations (quilar --sem-tela) on the private loopback server, each reading
+//    at a pace: throughput, p50 and p99.
 //
-//   quilar_bench [--dir DIR] [--postings N] [--amostras K] [--reusar]
+//   quilar_bench [--dir DIR] [--postings N] [--amostras K] [--reusar] [--estacoes 1,5,20]
+//                [--ritmo-ms 500] [--leituras-estacao M] [--sem-estacoes]
 //
-// DIR keeps the database (bench.fdb) between runs; --reusar skips building it when it exists.
-#include "sql/tsqlquery.h"
-#include "sql/textosql.h"
-#include "station/testacao.h"
-#include "tvisaogravada.h"
+// DIR keeps the built database (bench-modelo.fdb) between runs; --reusar skips building it.
+#include "estacoes.h"
+#include "piso.h"
+
 #include "sql/equilarerror.h"
 #include "sql/tconexao.h"
+#include "sql/textosql.h"
+#include "sql/tsqlquery.h"
+#include "station/testacao.h"
+#include "station/tvisaosemtela.h"
 #include "system/tsistema.h"
 
 #include <QCoreApplication>
@@ -18,94 +28,305 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTextStream>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
 
-void rodar(const QStringList& args)
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+void rodar(const QString& programa, const QStringList& args, const QProcessEnvironment& env = {})
 {
     QProcess p;
+    if (!env.isEmpty()) p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QStringLiteral(QUILAR_DB_TOOL), args);
+    p.start(programa, args);
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error(("quilar-db " + args.join(QLatin1Char(' '))).toStdString() + " falhou");
+        throw std::runtime_error((programa + QLatin1Char(' ') + args.join(QLatin1Char(' '))).toStdString() + " falhou");
 }
 
-double mediana(std::vector<double> v)
+double percentil(std::vector<double> v, double p)
 {
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+    const size_t k = size_t(std::max(1.0, std::ceil(p * double(v.size()))));
+    return v[std::min(k, v.size()) - 1];
 }
 
-void escreverIni(const QString& dir, const QString& banco)
+void escreverIni(const QString& arquivo, const QString& banco, const QString& senha)
 {
-    QFile modelo(QStringLiteral(QUILAR_SOURCE_DIR "/db/Parametros.demo.ini"));
+    QFile modelo(U(QUILAR_SOURCE_DIR "/db/Parametros.demo.ini"));
     if (!modelo.open(QIODevice::ReadOnly)) throw std::runtime_error("Parametros.demo.ini não encontrado");
     QString texto = QString::fromUtf8(modelo.readAll());
-    texto.replace(QStringLiteral("@DEMO_DB@"), banco);
-    QFile ini(dir + QStringLiteral("/Parametros.ini"));
+    texto.replace(U("@DEMO_DB@"), banco);
+    QFile ini(arquivo);
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("Parametros.ini");
     ini.write(texto.toUtf8());
+    // The database password is a deployment setting beside the station file.
+    QFile senhas(QFileInfo(arquivo).absolutePath() + U("/senhas.ini"));
+    if (!senhas.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("senhas.ini");
+    senhas.write(("[Senhas]\nCHAVE1=" + senha + "\n").toUtf8());
 }
 
-constexpr int kFichasPorProg = 50; // as the postings generator makes them
+void abrirSistema(const QString& ini)
+{
+    TSistema::DefinirArquivoIni(ini);
+    TSistema::DefinirDiretorioExecutavel(QFileInfo(ini).absolutePath());
+    TSistema& sis = Sistema();
+    sis.CriarConexoes();
+    sis.ConfigurarConexoes();
+}
 
-QString progBench(int i) { return QString::number(990000 + (i - 1) / kFichasPorProg + 1); }
-QString fichaBench(int i) { return QStringLiteral("%1").arg((i - 1) % kFichasPorProg + 1, 4, 10, QLatin1Char('0')); }
-
-// Fresh sheets of programs 990001, 990002, … (50 sheets each), each one order item of the demo's
-// first product with four sizes, ready to post in the station's sector.
-void criarFichas(TConexao& con, int n)
+void exec(TConexao& con, const QString& sql, const QVariantList& v = {})
 {
     TSQLQuery q(&con);
-    q.SetSQL(QStringLiteral("select first 1 PROD_IT, PADRON_IT from ITENSPV where PROD_IT is not null order by PEDIDO_IT"));
+    q.SetSQL(sql);
+    const QStringList nomes = textosql::NomesParametros(sql);
+    for (int i = 0; i < nomes.size(); ++i) q.SetParam(nomes[i], v.value(i));
+    q.ExecSQL();
+}
+
+QVariant valor(TConexao& con, const QString& sql)
+{
+    TSQLQuery q(&con);
+    q.SetSQL(sql);
     q.Open();
-    const QString prod = q.AsString(QStringLiteral("PROD_IT"));
-    const QString padron = q.AsString(QStringLiteral("PADRON_IT"));
+    return q.IsEmpty() ? QVariant() : q.Campo(0);
+}
+
+constexpr int kFichasPorProg = 50;
+
+// Sheets of one set: programs base+1, base+2, … of 50 sheets each.
+struct TConjunto {
+    int Base = 0;
+    int Quantidade = 0;
+    QString Prog(int i) const { return QString::number(Base + (i - 1) / kFichasPorProg + 1); }
+    QString Ficha(int i) const { return QStringLiteral("%1").arg((i - 1) % kFichasPorProg + 1, 4, 10, QLatin1Char('0')); }
+    QString Codigo(int i) const { return U("1") + Prog(i) + Ficha(i) + U("0000"); }
+};
+
+// Fresh sheets of one order item (four sizes of 3 pairs) of a product with a bill of materials and
+// no sector list, already posted (yesterday) in the sectors `antes`.
+TConjunto criarFichas(TConexao& con, int& proximaBase, int n, const QStringList& antes)
+{
+    TConjunto c{proximaBase, n};
+    proximaBase += (n + kFichasPorProg - 1) / kFichasPorProg + 1;
+    const QString prod = valor(con, U("select first 1 P.COD_PR from PRODUTO P "
+                                      "order by (select count(*) from PRODUTO_SETOR S where S.CODIGO_PRODUTO_PS = P.COD_PR), "
+                                      "(select count(*) from FICHA_TECNICA F where F.PROD_FT = P.COD_PR) desc, P.COD_PR"))
+                             .toString();
+    QString padron;
+    {
+        TSQLQuery q(&con);
+        q.SetSQL(U("select first 1 PADRONIZ_PP from PADRONIZ_PRODUTO where PROD_PP = :P order by PADRONIZ_PP"));
+        q.SetParam(U("P"), prod);
+        q.Open();
+        padron = q.IsEmpty() ? U("001") : q.AsString(U("PADRONIZ_PP"));
+    }
+    const QDateTime ontem(QDate::currentDate().addDays(-1), QTime(10, 0));
     TTransacao t(con);
-    auto exec = [&](const QString& sql, const QVariantList& v) {
-        q.SetSQL(sql);
-        const QStringList nomes = textosql::NomesParametros(sql);
-        for (int i = 0; i < nomes.size(); ++i) q.SetParam(nomes[i], v.value(i));
-        q.ExecSQL();
-    };
     for (int i = 1; i <= n; ++i) {
-        const QString prog = progBench(i), ficha = fichaBench(i);
-        const QString pedido = QStringLiteral("99") + prog;
+        const QString prog = c.Prog(i), ficha = c.Ficha(i);
+        const QString pedido = U("B") + prog;
         const QString item = ficha.right(3);
-        if (ficha == QLatin1String("0001")) {
-            exec(QStringLiteral("insert into PROGRAMACAO (NUM_PO, ENCERRADA_PO) values (:P, 'N')"), {prog});
-            exec(QStringLiteral("insert into PEDVENDA (NUM_PV, TIPO_PV) values (:P, '01')"), {pedido});
+        if ((i - 1) % kFichasPorProg == 0) {
+            exec(con, U("insert into PROGRAMACAO (NUM_PO, ENCERRADA_PO) values (:P, 'N')"), {prog});
+            exec(con, U("insert into PEDVENDA (NUM_PV, TIPO_PV, FILIAL_PV) values (:P, '01', 1)"), {pedido});
         }
-        exec(QStringLiteral("insert into ITENSPV (PEDIDO_IT, ITEM_IT, PROG_IT, FICHA_IT, PROD_IT, PADRON_IT, SIT_IT) "
-                            "values (:PED, :I, :PROG, :F, :PR, :PA, 'P')"),
+        exec(con,
+             U("insert into ITENSPV (PEDIDO_IT, ITEM_IT, PROG_IT, FICHA_IT, PROD_IT, PADRON_IT, SIT_IT, STATUS_IT) "
+               "values (:PED, :I, :PROG, :F, :PR, :PA, 'P', '')"),
              {pedido, item, prog, ficha, prod, padron});
+        int ordem = 1;
         for (const char* tam : {"37", "38", "39", "40"})
-            exec(QStringLiteral("insert into ITENSPVGRADE (PEDIDO_IT, ITEM_IT, TAM_IT, QTPED_IT, ORDEM_IT) "
-                                "values (:PED, :I, :T, 3, 1)"),
-                 {pedido, item, QString::fromLatin1(tam)});
-        exec(QStringLiteral("insert into PRODUCAO (PROG_PR, FICHA_PR, QTDE_PR) values (:P, :F, 12)"), {prog, ficha});
+            exec(con,
+                 U("insert into ITENSPVGRADE (PEDIDO_IT, ITEM_IT, TAM_IT, QTPED_IT, ORDEM_IT, CODESTOQUE_IT) "
+                   "values (:PED, :I, :T, 3, :O, 0)"),
+                 {pedido, item, U(tam), ordem++});
+        exec(con, U("insert into PRODUCAO (PROG_PR, FICHA_PR, QTDE_PR) values (:P, :F, 12)"), {prog, ficha});
+        for (const QString& setor : antes)
+            exec(con,
+                 U("insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, FUNCIONAR_PS, "
+                   "TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS, DTSAIDA_PS, HORASAIDA_PS, QTDE_PS, DATA_BAIXA_MANUAL_PS) "
+                   "values (0, :P, :F, '0000', :S, '027', 'I', 'F', :D, '10:00', 12, 'N')"),
+                 {prog, ficha, setor, ontem});
     }
     t.Commit();
+    return c;
 }
 
-// Index statistics as a maintained factory database has them (the bulk load leaves most of them
-// as they were computed on empty tables, and the optimizer then picks poor join orders).
-void atualizarEstatisticas(TConexao& con)
+// Index statistics as a maintained database has them (the bulk growth leaves most of them as they
+// were computed on empty tables).
+void recalcularEstatisticas(TConexao& con)
 {
-    TSQLQuery q(&con);
-    q.SetSQL(QStringLiteral(
-        "execute block as declare n varchar(63); begin "
-        "for select rdb$index_name from rdb$indices where coalesce(rdb$system_flag, 0) = 0 into :n do "
-        "execute statement 'set statistics index \"' || trim(n) || '\"'; end"));
     TTransacao t(con);
-    q.ExecSQL();
+    exec(con, U("execute block as declare n varchar(63); begin "
+                "for select rdb$index_name from rdb$indices where coalesce(rdb$system_flag, 0) = 0 into :n do "
+                "execute statement 'set statistics index \"' || trim(n) || '\"'; end"));
     t.Commit();
+}
+
+struct TMedida {
+    double Ms = 0;
+    TIdasVoltas Idas;
+};
+
+// Start-up to a ready station, then "Atualizar Informações", each `vezes` times on a fresh system.
+void medirPartida(const QString& ini, const char* estado, int vezes)
+{
+    std::vector<double> partida, atualizar;
+    TIdasVoltas idasPartida, idasAtualizar;
+    for (int v = 0; v < vezes; ++v) {
+        TSistema::Liberar();
+        TVisaoSemTela visao;
+        QElapsedTimer t;
+        t.start();
+        abrirSistema(ini);
+        auto est = std::make_unique<TEstacao>(visao);
+        est->Criar();
+        est->Mostrar();
+        partida.push_back(double(t.nsecsElapsed()) / 1e6);
+        TConexao& con = *Sistema().Conexao;
+        idasPartida = con.IdasVoltas();
+        const TIdasVoltas antes = con.IdasVoltas();
+        t.start();
+        est->AtualizarInformacoes();
+        atualizar.push_back(double(t.nsecsElapsed()) / 1e6);
+        idasAtualizar = con.IdasVoltas() - antes;
+    }
+    std::printf("  %-32s partida %8.1f ms (primeira %8.1f)  instruções %3llu  | Atualizar Informações %7.1f ms  "
+                "instruções %3llu\n",
+                estado, percentil(partida, 0.5), partida.front(), (unsigned long long)idasPartida.Execucoes,
+                percentil(atualizar, 0.5), (unsigned long long)idasAtualizar.Execucoes);
+    std::fflush(stdout);
+    TSistema::Liberar();
+}
+
+struct TTipo {
+    const char* Nome;
+    QString Setor;
+    bool Parcial = false;
+    TConjunto Fichas[2]; // forced writes off, on
+    std::unique_ptr<TVisaoSemTela> Visao;
+    std::unique_ptr<TEstacao> Est;
+    std::vector<double> Ms;
+    TIdasVoltas Idas;
+    int Contadas = 0;
+};
+
+// A partial station saves the pending sizes at once (no panel to fill in).
+void definirParcial(bool ligada)
+{
+    for (const char* p : {"BAIXA_PARCIAL", "BAIXA_PARCIAL_GRAVAR_DIRETO"})
+        Sistema().SetParametro(U("QUILAR"), U(p), ligada ? U("S") : U("N"));
+}
+
+void medirLeituras(const QString& ini, const QString& banco, std::vector<TTipo>& tipos, bool forcadas, int amostras,
+                   int aquecimento)
+{
+    TSistema::Liberar();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    rodar(U("gfix"), {U("-write"), forcadas ? U("sync") : U("async"), banco, U("-user"), U("SYSDBA")}, env);
+    abrirSistema(ini);
+    TConexao& con = *Sistema().Conexao;
+    for (TTipo& t : tipos) {
+        definirParcial(t.Parcial);
+        t.Visao = std::make_unique<TVisaoSemTela>();
+        t.Est = std::make_unique<TEstacao>(*t.Visao);
+        t.Est->Criar();
+        t.Est->Mostrar();
+        t.Est->SelecionarSetor(t.Setor);
+        t.Ms.clear();
+        t.Idas = {};
+        t.Contadas = 0;
+    }
+    definirParcial(false);
+    TPiso piso(banco, U("SYSDBA"), U("masterkey"));
+    std::vector<double> msPiso;
+    for (int i = 1; i <= amostras + aquecimento; ++i) {
+        for (TTipo& t : tipos) {
+            t.Visao->NovaLeitura();
+            t.Visao->DefinirCodigoBarras(t.Fichas[forcadas].Codigo(i));
+            const TIdasVoltas antes = con.IdasVoltas();
+            QElapsedTimer rel;
+            rel.start();
+            t.Est->EnterCodigoBarras();
+            const double ms = double(rel.nsecsElapsed()) / 1e6;
+            if (!t.Visao->Verde())
+                throw std::runtime_error(QStringLiteral("%1: leitura %2 recusada: %3")
+                                             .arg(U(t.Nome), t.Fichas[forcadas].Codigo(i), t.Visao->Mensagem())
+                                             .toStdString());
+            if (i > aquecimento) {
+                t.Ms.push_back(ms);
+                const TIdasVoltas d = con.IdasVoltas() - antes;
+                t.Idas = {t.Idas.Conexoes + d.Conexoes, t.Idas.Preparos + d.Preparos, t.Idas.Execucoes + d.Execucoes,
+                          t.Idas.Lotes + d.Lotes,       t.Idas.Inicios + d.Inicios,   t.Idas.Commits + d.Commits,
+                          t.Idas.Rollbacks + d.Rollbacks, t.Idas.Blobs + d.Blobs,     t.Idas.Infos + d.Infos};
+                ++t.Contadas;
+            }
+            const double p = piso.InserirComCommit(i);
+            if (i > aquecimento) msPiso.push_back(p);
+        }
+    }
+    const double p50Piso = percentil(msPiso, 0.5);
+    std::printf("\nforced writes %s — piso (INSERT preparado + commit pela API do Firebird): p50 %.3f ms, p99 %.3f ms\n",
+                forcadas ? "ligadas" : "desligadas", p50Piso, percentil(msPiso, 0.99));
+    std::printf("  %-34s %9s %9s %8s   %s\n", "leitura", "p50 ms", "p99 ms", "p50/piso", "idas e voltas por leitura");
+    for (TTipo& t : tipos) {
+        const double n = std::max(1, t.Contadas);
+        const double p50 = percentil(t.Ms, 0.5);
+        std::printf("  %-34s %9.3f %9.3f %8.1f   %.1f (execuções %.1f, lotes %.1f, inícios %.1f, commits %.1f, "
+                    "preparos %.1f, outras %.1f)\n",
+                    t.Nome, p50, percentil(t.Ms, 0.99), p50 / p50Piso, double(t.Idas.Total()) / n,
+                    double(t.Idas.Execucoes) / n, double(t.Idas.Lotes) / n, double(t.Idas.Inicios) / n,
+                    double(t.Idas.Commits) / n, double(t.Idas.Preparos) / n,
+                    double(t.Idas.Conexoes + t.Idas.Rollbacks + t.Idas.Blobs + t.Idas.Infos) / n);
+    }
+    // Statements of this run that read a big table without an index.
+    {
+        TTransacao tr(con); // a fresh monitoring snapshot
+        TSQLQuery q(&con);
+        q.SetSQL(U("select MON$SQL_TEXT, MON$EXPLAINED_PLAN from MON$STATEMENTS where MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+        q.Open();
+        const QStringList grandes{U("PRODUCAO_SETOR"), U("ITENSPV"), U("ITENSPVGRADE"), U("PRODUCAO_ESTOQUE"),
+                                  U("ENTRADAMP"), U("SAIDAMP"), U("PRODUCAO")};
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString plano = q.AsString(U("MON$EXPLAINED_PLAN"));
+            for (const QString& g : grandes)
+                if (plano.contains(U("Table \"") + g + U("\"")) && plano.contains(U("Full Scan"))) {
+                    QString linhaVarredura;
+                    for (const QString& l : plano.split(QLatin1Char('\n')))
+                        if (l.contains(U("Full Scan"))) linhaVarredura += l.trimmed() + U("; ");
+                    std::printf("  varredura completa: %s\n    em: %s\n", qPrintable(linhaVarredura),
+                                qPrintable(q.AsString(U("MON$SQL_TEXT")).simplified().left(300)));
+                    break;
+                }
+        }
+    }
+    std::fflush(stdout);
+    for (TTipo& t : tipos) {
+        t.Est.reset();
+        t.Visao.reset();
+    }
+    TSistema::Liberar();
+}
+
+QString servidorLoopback(bool iniciar)
+{
+    const QString build = QDir(QCoreApplication::applicationDirPath() + U("/..")).absolutePath();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(U("QUILAR_BUILD_DIR"), build);
+    rodar(U(QUILAR_SOURCE_DIR "/tools/fbserver.sh"), {iniciar ? U("start") : U("stop")}, env);
+    if (!iniciar) return {};
+    QFile porta(build + U("/fbserver.port"));
+    if (!porta.open(QIODevice::ReadOnly)) throw std::runtime_error("o servidor de teste não iniciou");
+    return U("127.0.0.1/") + QString::fromUtf8(porta.readAll()).trimmed();
 }
 
 } // namespace
@@ -113,108 +334,152 @@ void atualizarEstatisticas(TConexao& con)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QString dir = QDir::tempPath() + QStringLiteral("/quilar-bench");
+    QString dir = QDir::tempPath() + U("/quilar-bench");
     long long postings = 1000000;
     int amostras = 200;
-    bool reusar = false;
+    bool reusar = false, comEstacoes = true;
+    QList<int> nEstacoes{1, 5, 20};
+    int ritmoMs = 500, leiturasEstacao = 40;
     const QStringList a = app.arguments();
     for (int i = 1; i < a.size(); ++i) {
-        if (a[i] == QLatin1String("--dir") && i + 1 < a.size()) dir = a[++i];
-        else if (a[i] == QLatin1String("--postings") && i + 1 < a.size()) postings = a[++i].toLongLong();
-        else if (a[i] == QLatin1String("--amostras") && i + 1 < a.size()) amostras = a[++i].toInt();
-        else if (a[i] == QLatin1String("--reusar")) reusar = true;
-        else {
-            std::fprintf(stderr, "uso: quilar_bench [--dir DIR] [--postings N] [--amostras K] [--reusar]\n");
+        if (a[i] == U("--dir") && i + 1 < a.size()) dir = a[++i];
+        else if (a[i] == U("--postings") && i + 1 < a.size()) postings = a[++i].toLongLong();
+        else if (a[i] == U("--amostras") && i + 1 < a.size()) amostras = a[++i].toInt();
+        else if (a[i] == U("--reusar")) reusar = true;
+        else if (a[i] == U("--sem-estacoes")) comEstacoes = false;
+        else if (a[i] == U("--ritmo-ms") && i + 1 < a.size()) ritmoMs = a[++i].toInt();
+        else if (a[i] == U("--leituras-estacao") && i + 1 < a.size()) leiturasEstacao = a[++i].toInt();
+        else if (a[i] == U("--estacoes") && i + 1 < a.size()) {
+            nEstacoes.clear();
+            for (const QString& n : a[++i].split(QLatin1Char(','))) nEstacoes << n.toInt();
+        } else {
+            std::fprintf(stderr, "uso: quilar_bench [--dir DIR] [--postings N] [--amostras K] [--reusar] "
+                                 "[--estacoes 1,5,20] [--ritmo-ms 500] [--leituras-estacao M] [--sem-estacoes]\n");
             return 2;
         }
     }
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-        QDir().mkpath(dir + QStringLiteral("/fblock"));
-        qputenv("FIREBIRD_LOCK", (dir + QStringLiteral("/fblock")).toLocal8Bit());
+        QDir().mkpath(dir + U("/fblock"));
+        qputenv("FIREBIRD_LOCK", (dir + U("/fblock")).toLocal8Bit());
     }
+    const QString quilar = QCoreApplication::applicationDirPath() + U("/../src/app/quilar");
+    const QString senhaServidor = qEnvironmentVariableIsEmpty("QUILAR_TEST_SERVER_PASSWORD")
+                                      ? U("masterkey")
+                                      : qEnvironmentVariable("QUILAR_TEST_SERVER_PASSWORD");
     int rc = 1;
+    bool servidor = false;
     try {
         QDir().mkpath(dir);
-        const QString banco = QDir(dir).absoluteFilePath(QStringLiteral("bench.fdb"));
-        const QString modelo = QDir(dir).absoluteFilePath(QStringLiteral("bench-modelo.fdb"));
+        const QString banco = QDir(dir).absoluteFilePath(U("bench.fdb"));
+        const QString modelo = QDir(dir).absoluteFilePath(U("bench-modelo.fdb"));
         if (!reusar || !QFile::exists(modelo)) {
             QFile::remove(modelo);
-            std::printf("criando o banco com %lld postagens...\n", postings);
+            std::printf("criando o banco com %lld postagens (depois dos índices)...\n", postings);
             std::fflush(stdout);
-            rodar({QStringLiteral("criar"), modelo, QStringLiteral("--rapido")});
-            rodar({QStringLiteral("demo"), modelo, QStringLiteral("--postings"), QString::number(postings)});
+            rodar(U(QUILAR_DB_TOOL), {U("criar"), modelo, U("--rapido")});
+            rodar(U(QUILAR_DB_TOOL), {U("demo"), modelo, U("--postings"), QString::number(postings)});
         }
-        // Every run posts on a fresh copy of the built database.
+        // Every run works on a fresh copy of the built database.
         QFile::remove(banco);
         if (!QFile::copy(modelo, banco)) throw std::runtime_error("cópia do banco falhou");
         QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
-        escreverIni(dir, banco);
-        TSistema::DefinirArquivoIni(dir + QStringLiteral("/Parametros.ini"));
-        TSistema::DefinirDiretorioExecutavel(dir);
-        TSistema& sis = Sistema();
-        sis.CriarConexoes();
-        sis.ConfigurarConexoes();
-        TConexao& con = *sis.Conexao;
+        const QString ini = dir + U("/Parametros.ini");
+        escreverIni(ini, banco, U("masterkey"));
+
         const int aquecimento = 20;
-        criarFichas(con, amostras + aquecimento);
-        atualizarEstatisticas(con);
-        std::printf("postagens no banco: %s\n",
-                    qPrintable([&] {
-                        TSQLQuery q(&con);
-                        q.SetSQL(QStringLiteral("select count(*) from PRODUCAO_SETOR"));
-                        q.Open();
-                        return q.Campo(0).toString();
-                    }()));
+        std::vector<TTipo> tipos;
+        tipos.push_back({"ficha no setor 02", U("02"), false});
+        tipos.push_back({"setor 01 com saída de matéria-prima", U("01"), false});
+        tipos.push_back({"setor 08 com entrada em estoque", U("08"), false});
+        tipos.push_back({"parcial no setor 02", U("02"), true});
+        int base = 900000;
+        abrirSistema(ini);
+        {
+            TConexao& con = *Sistema().Conexao;
+            std::printf("postagens no banco: %s\n", qPrintable(valor(con, U("select count(*) from PRODUCAO_SETOR")).toString()));
+            const QMap<QString, QStringList> antes{{U("01"), {}},
+                                                   {U("02"), {U("01")}},
+                                                   {U("08"), {U("01"), U("02"), U("41"), U("05"), U("06"), U("07")}}};
+            for (TTipo& t : tipos)
+                for (TConjunto& c : t.Fichas) c = criarFichas(con, base, amostras + aquecimento, antes.value(t.Setor));
+        }
+        TSistema::Liberar();
 
-        TVisaoGravada visao;
-        TEstacao est(visao); // silent
-        est.Criar();
-        est.Mostrar(); // sector and employee of the station file
-        if (est.SetorAtual.isEmpty() || est.FuncionarioAtual.isEmpty())
-            throw std::runtime_error("o arquivo da estação não define setor e funcionário");
+        std::printf("\npartida até a estação pronta e \"Atualizar Informações\" (mediana de 5)\n");
+        medirPartida(ini, "estatísticas do crescimento", 5);
+        medirLeituras(ini, banco, tipos, false, amostras, aquecimento);
+        medirLeituras(ini, banco, tipos, true, amostras, aquecimento);
+        abrirSistema(ini);
+        recalcularEstatisticas(*Sistema().Conexao);
+        TSistema::Liberar();
+        std::printf("\n");
+        medirPartida(ini, "estatísticas recalculadas", 5);
 
-        TSQLQuery ins(&con, QStringLiteral("insert"));
-        ins.SetSQL(QStringLiteral(
-            "insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, FUNCIONAR_PS, "
-            "TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS, DTSAIDA_PS, HORASAIDA_PS, QTDE_PS, DATA_BAIXA_MANUAL_PS) "
-            "values (0, '980000', :FICHA, '0000', :SETOR, :FUNC, 'I', 'F', :STAMP, :HORA, 12, 'N')"));
-
-        std::vector<double> tPostagem, tInsert;
-        QElapsedTimer rel;
-        for (int i = 1; i <= amostras + aquecimento; ++i) {
-            const QString ficha = fichaBench(i);
-            visao.prog = progBench(i);
-            visao.ficha = ficha;
-            visao.subFicha.clear();
-            rel.start();
-            est.EnterSubFicha();
-            const double p = rel.nsecsElapsed() / 1e6;
-            if (visao.UltimaMensagem() != QLatin1String("Ficha Atualizada."))
-                throw std::runtime_error(("postagem recusada: " + visao.UltimaMensagem()).toStdString());
-
-            const QDateTime agora = QDateTime::currentDateTime();
-            rel.start();
+        if (comEstacoes && !nEstacoes.isEmpty()) {
+            // The stations share a copy of the grown database on the loopback server.
+            const QString multi = QDir(dir).absoluteFilePath(U("estacoes.fdb"));
+            QFile::remove(multi);
+            if (!QFile::copy(modelo, multi)) throw std::runtime_error("cópia do banco falhou");
+            QFile::setPermissions(multi, QFile::ReadOwner | QFile::WriteOwner);
+            rodar(U("gfix"), {U("-write"), U("sync"), multi, U("-user"), U("SYSDBA")});
+            int total = 0;
+            for (int n : nEstacoes) total += n;
+            std::vector<TConjunto> conjuntos;
             {
-                TTransacao t(con);
-                ins.SetParam(QStringLiteral("FICHA"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
-                ins.SetParam(QStringLiteral("SETOR"), est.SetorAtual);
-                ins.SetParam(QStringLiteral("FUNC"), est.FuncionarioAtual);
-                ins.SetParam(QStringLiteral("STAMP"), agora);
-                ins.SetParam(QStringLiteral("HORA"), agora.toString(QStringLiteral("hh:mm")));
-                ins.ExecSQL();
-                t.Commit();
+                const QString iniLocal = dir + U("/local/Parametros.ini");
+                QDir().mkpath(dir + U("/local"));
+                escreverIni(iniLocal, multi, U("masterkey"));
+                abrirSistema(iniLocal);
+                for (int i = 0; i < total; ++i)
+                    conjuntos.push_back(criarFichas(*Sistema().Conexao, base, leiturasEstacao, {U("01")}));
+                TSistema::Liberar();
             }
-            const double b = rel.nsecsElapsed() / 1e6;
-            if (i > aquecimento) {
-                tPostagem.push_back(p);
-                tInsert.push_back(b);
+            const QString endereco = servidorLoopback(true);
+            servidor = true;
+            std::printf("\nestações sem tela no servidor %s (forced writes ligadas), setor 02, uma leitura a cada %d ms "
+                        "por estação\n",
+                        qPrintable(endereco), ritmoMs);
+            std::printf("  %-9s %9s %11s %9s %9s %12s %12s\n", "estações", "leituras", "leituras/s", "p50 ms", "p99 ms",
+                        "p50 pont. ms", "p99 pont. ms");
+            int proximo = 0;
+            double p50Sozinha = 0;
+            for (int n : nEstacoes) {
+                QStringList inis;
+                QVector<QStringList> codigos;
+                for (int i = 0; i < n; ++i) {
+                    const QString d = dir + QStringLiteral("/estacao%1").arg(i + 1);
+                    QDir().mkpath(d);
+                    const QString arq = d + U("/Parametros.ini");
+                    escreverIni(arq, endereco + QLatin1Char(':') + multi, senhaServidor);
+                    QFile f(arq);
+                    f.open(QIODevice::ReadOnly);
+                    QString texto = QString::fromUtf8(f.readAll());
+                    f.close();
+                    texto.replace(U("SETOR_PADRAO=01"), U("SETOR_PADRAO=02"));
+                    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                    f.write(texto.toUtf8());
+                    f.close();
+                    inis << arq;
+                    const TConjunto& c = conjuntos[size_t(proximo++)];
+                    QStringList cods;
+                    for (int k = 1; k <= c.Quantidade; ++k) cods << c.Codigo(k);
+                    codigos << cods;
+                }
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                const TResultadoEstacoes r = RodarEstacoes(quilar, inis, codigos, ritmoMs, env);
+                std::vector<double> ms(r.MsLeitura.begin(), r.MsLeitura.end());
+                std::vector<double> pp(r.MsPontaAPonta.begin(), r.MsPontaAPonta.end());
+                const double p50 = percentil(ms, 0.5);
+                if (n == 1) p50Sozinha = p50;
+                std::printf("  %-9d %4d/%-4d %11.1f %9.1f %9.1f %12.1f %12.1f", n, r.Verdes, r.Leituras,
+                            r.Segundos > 0 ? r.Verdes / r.Segundos : 0.0, p50, percentil(ms, 0.99), percentil(pp, 0.5),
+                            percentil(pp, 0.99));
+                if (p50Sozinha > 0 && n > 1) std::printf("   p99/p50 de uma só: %.1f", percentil(ms, 0.99) / p50Sozinha);
+                std::printf("\n");
+                for (const QString& m : r.Recusas) std::printf("    recusada: %s\n", qPrintable(m));
+                std::fflush(stdout);
             }
         }
-        const double mp = mediana(tPostagem), mi = mediana(tInsert);
-        std::printf("amostras: %d (após %d de aquecimento)\n", amostras, aquecimento);
-        std::printf("postagem de ficha inteira, mediana: %.3f ms\n", mp);
-        std::printf("INSERT + commit em PRODUCAO_SETOR, mediana: %.3f ms\n", mi);
-        std::printf("razão postagem / insert: %.2f\n", mp / mi);
         rc = 0;
     } catch (const EQuilarError& e) {
         std::fprintf(stderr, "quilar_bench: %s\n", qPrintable(e.Mensagem()));
@@ -222,7 +487,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quilar_bench: %s\n", e.what());
     }
     std::fflush(stdout);
-    // The connections close before the Qt SQL registry goes away at exit.
     TSistema::Liberar();
+    if (servidor) {
+        try {
+            servidorLoopback(false);
+        } catch (const std::exception&) {
+        }
+    }
     return rc;
 }
