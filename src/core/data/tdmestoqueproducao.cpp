@@ -30,14 +30,18 @@ const char* const kSqlItens = R"(select IT.PEDIDO_IT, IT.ITEM_IT, IT.PROD_IT, IT
                and PE.STATUS_ES = 'A' 
        ) as QTDE_JA_LANCADA
 from ITENSPV IT
-inner join ITENSPVGRADE G on G.PEDIDO_IT = IT.PEDIDO_IT and G.ITEM_IT = IT.ITEM_IT)";
+left join ITENSPVGRADE G on G.PEDIDO_IT = IT.PEDIDO_IT and G.ITEM_IT = IT.ITEM_IT)";
+// The outer join (with the sizes required below) keeps the order items driving, read by their index,
+// whatever the index statistics say; as an inner join a grown database scanned every size row.
 
 const char* const kWhereFicha = R"(where IT.PROG_IT = :PROG
 and IT.FICHA_IT = :FICHA
-and IT.SIT_IT in ('P','L') and ((IT.STATUS_IT = '') or (IT.STATUS_IT is null)))";
+and IT.SIT_IT in ('P','L') and ((IT.STATUS_IT = '') or (IT.STATUS_IT is null))
+and G.PEDIDO_IT is not null)";
 
 const char* const kWhereItem = R"(where IT.PEDIDO_IT = :PED
-and IT.ITEM_IT = :ITEM)";
+and IT.ITEM_IT = :ITEM
+and G.PEDIDO_IT is not null)";
 
 const char* const kAndTamanho = R"(and TAM_IT = :TAM)";
 // The sub-sheet hand-out walks the rows size by size; ties keep a stable order.

@@ -359,8 +359,10 @@ void TdmQuilar::EntradaEstoqueProducao(qint32 filialEstoque, const QString& seto
 void TdmQuilar::AtualizarSitItensFicha(const QString& prog, const QString& ficha, const QString& setor)
 {
     if (DadoSetor(setor, QStringLiteral("ATU_SIT_ITEM_ESTOQUE_SE")).toString() != QLatin1String("S")) return;
+    // The sheet's items drive the sum of their sizes (outer join): as an inner join a database
+    // grown after its statistics scanned every size row.
     m_sqlTotaisFicha.SetSQL(QStringLiteral(
-        R"(SELECT (SELECT SUM(GO.QTPED_IT) FROM ITENSPVGRADE GO INNER JOIN ITENSPV IO ON IO.PEDIDO_IT = GO.PEDIDO_IT AND GO.ITEM_IT = IO.ITEM_IT WHERE IO.PROG_IT = :PROG AND IO.FICHA_IT = :FICHA) TOT_PARES_FICHA, SUM(PS.QTDE_PS) TOT_PROD_SETOR FROM PRODUCAO_SETOR PS WHERE PS.PROG_PS = :PROG AND PS.FICHA_PS = :FICHA AND PS.SETOR_PS = :SETOR)"));
+        R"(SELECT (SELECT SUM(GO.QTPED_IT) FROM ITENSPV IO LEFT JOIN ITENSPVGRADE GO ON IO.PEDIDO_IT = GO.PEDIDO_IT AND GO.ITEM_IT = IO.ITEM_IT WHERE IO.PROG_IT = :PROG AND IO.FICHA_IT = :FICHA) TOT_PARES_FICHA, SUM(PS.QTDE_PS) TOT_PROD_SETOR FROM PRODUCAO_SETOR PS WHERE PS.PROG_PS = :PROG AND PS.FICHA_PS = :FICHA AND PS.SETOR_PS = :SETOR)"));
     m_sqlTotaisFicha.SetParam(QStringLiteral("PROG"), prog);
     m_sqlTotaisFicha.SetParam(QStringLiteral("FICHA"), ficha);
     m_sqlTotaisFicha.SetParam(QStringLiteral("SETOR"), setor);

@@ -176,7 +176,7 @@ TResultadoGravarParcial TEstacao::GravarBxParcial()
     const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(setor);
     if (sp && !sp->SETOR_AGRUP_SE.isEmpty()) Paineis().SomarPostagemSetor(sp->SETOR_AGRUP_SE, total);
     MostrarMensagem(QStringLiteral("Ficha Atualizada."));
-    Paineis().AtualizarPendenteProg(b.Prog);
+    Paineis().DescontarPostagemPendente(b.Prog, setor, total);
     if (m_d->cfg.CODRELATORIO_LASER_BX_PARCIAL > 0) ImprimirEtiquetaParcial();
     return {true, {}};
 }

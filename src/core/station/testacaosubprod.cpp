@@ -52,7 +52,7 @@ void TEstacao::AtualizarSubProd(const QString& codigo)
     ExibirPostagemGravada(prog, ficha, subFicha, qtdeSubProd, db, setor);
     AguardarProximoCodigo();
     MostrarMensagem(QStringLiteral("SubFicha Atualizada."));
-    Paineis().AtualizarPendenteProg(prog);
+    Paineis().DescontarPostagemPendente(prog, setor, qtdeSubProd);
 }
 
 void TEstacao::AtualizarFichaOperacao(const QString& codigo)
@@ -126,6 +126,6 @@ void TEstacao::AtualizarFichaOperacao(const QString& codigo)
 
     ExibirPostagemGravada(prog, ficha, subFicha, qtde, db, setor);
     MostrarMensagem(tipo == QLatin1String("S") ? QStringLiteral("SubFicha Atualizada.") : QStringLiteral("Ficha Atualizada."));
-    Paineis().AtualizarPendenteProg(prog);
+    Paineis().DescontarPostagemPendente(prog, setor, qtde);
     AguardarProximoCodigo();
 }

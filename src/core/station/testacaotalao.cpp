@@ -97,5 +97,5 @@ void TEstacao::AtualizarTalao(const QString& codigo)
     if (registrarCaixa && m_d->cfg.PORTA_UDP > 0) NotificarEtiquetaUnitaria(codCxColet);
     AguardarProximoCodigo();
     MostrarMensagem(QStringLiteral("Ficha de Talão Atualizada."));
-    Paineis().AtualizarPendenteProg(prog);
+    Paineis().DescontarPostagemPendente(prog, setor, qtdeCaixa);
 }

@@ -36,6 +36,11 @@ void TPaineis::DefinirColunasPendentes() { m_pendentes->DefinirColunasPendentes(
 
 void TPaineis::AtualizarPendenteProg(const QString& prog) { m_pendentes->AtualizarPendenteProg(prog); }
 
+void TPaineis::DescontarPostagemPendente(const QString& prog, const QString& setor, double qtde)
+{
+    m_pendentes->DescontarPostagem(prog, setor, qtde);
+}
+
 void TPaineis::CarregarPendentes() { m_pendentes->CarregarPendentes(); }
 
 void TPaineis::SomarPostagemSetor(const QString& setor, double qtde) { m_setores->SomarPostagemSetor(setor, qtde); }

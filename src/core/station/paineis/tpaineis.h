@@ -36,6 +36,8 @@ public:
     void AtualizarPainelSetores();
     void DefinirColunasPendentes();
     void AtualizarPendenteProg(const QString& prog);
+    // After this station's own posting: the pending row from what was written.
+    void DescontarPostagemPendente(const QString& prog, const QString& setor, double qtde);
     void CarregarPendentes();
     // One posting of this station into the sector's row (absent sector skipped).
     void SomarPostagemSetor(const QString& setor, double qtde);

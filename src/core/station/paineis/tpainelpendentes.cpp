@@ -22,7 +22,7 @@ const char* const kSqlListasSetores =
     R"(select distinct I.PROD_IT, PS.CODIGO_SETOR_PS from %1 P left join ITENSPV I on I.PROG_IT = P.PROG left join PRODUTO_SETOR PS on PS.CODIGO_PRODUTO_PS = I.PROD_IT where PS.CODIGO_SETOR_PS is not null)";
 
 const char* const kSqlProduzido =
-    R"(select P.PROG, PS.SETOR_PS, S.SETOR_AGRUP_SE, sum(PS.QTDE_PS) as QTATU from %1 P left join PRODUCAO_SETOR PS on PS.PROG_PS = P.PROG left join SETOR S on S.COD_SE = PS.SETOR_PS where PS.SETOR_PS is not null group by 1, 2, 3)";
+    R"(select D.PROG, D.SETOR_PS, S.SETOR_AGRUP_SE, D.QTATU from (select P.PROG, PS.SETOR_PS, sum(PS.QTDE_PS) as QTATU from %1 P left join PRODUCAO_SETOR PS on PS.PROG_PS = P.PROG where PS.SETOR_PS is not null group by 1, 2) D left join SETOR S on S.COD_SE = D.SETOR_PS)";
 
 // The k-th production sector takes the column SETORkk of the pairs per sector.
 const char* const kSqlOrdemSetores =
@@ -77,6 +77,32 @@ void TPainelPendentes::AtualizarPendenteProg(const QString& prog)
 {
     if (m_amb.Config.ModoBipagem) return;
     Carregar(m_umProg, [&](TSQLQuery& q) { q.SetParam(QStringLiteral("PROG"), prog); });
+}
+
+void TPainelPendentes::Descontar(std::array<double, MaxSetores>& v, const QString& setor, const QString& agrup,
+                                 double qtde) const
+{
+    for (int i = 0; i < m_setores.Quantidade(); ++i) {
+        const TSetorPainel& s = m_setores.Setor(i);
+        const int col = IndicePendente(s.CAMPO_PEND);
+        if (col < 0) continue;
+        const bool atinge = s.COD_SE == setor || (!agrup.isEmpty() && s.COD_SE == agrup) ||
+                            (!s.SETOR_AGRUP_SE.isEmpty() && s.SETOR_AGRUP_SE == agrup);
+        if (atinge) v[size_t(col)] = std::max(0.0, v[size_t(col)] - qtde);
+    }
+}
+
+void TPainelPendentes::DescontarPostagem(const QString& prog, const QString& setor, double qtde)
+{
+    if (m_amb.Config.ModoBipagem) return;
+    const int linha = m_linhaPorProg.value(prog, -1);
+    const TSetorPainel* s = m_setores.LocalizarSetor(setor);
+    if (linha < 0 || !s) {
+        AtualizarPendenteProg(prog);
+        return;
+    }
+    Descontar(m_linhas[linha].SETOR, setor, s->SETOR_AGRUP_SE, qtde);
+    Q_EMIT dataChanged(index(linha, 0), index(linha, columnCount() - 1));
 }
 
 void TPainelPendentes::CarregarPendentes()
@@ -168,15 +194,7 @@ void TPainelPendentes::Carregar(TCarga& c, const std::function<void(TSQLQuery&)>
             std::array<double, MaxSetores>& v = *it;
             const QString setor = q.AsString(QStringLiteral("SETOR_PS")).trimmed();
             const QString agrup = q.AsString(QStringLiteral("SETOR_AGRUP_SE")).trimmed();
-            const double qtatu = q.AsFloat(QStringLiteral("QTATU"));
-            for (int i = 0; i < m_setores.Quantidade(); ++i) {
-                const TSetorPainel& s = m_setores.Setor(i);
-                const int col = IndicePendente(s.CAMPO_PEND);
-                if (col < 0) continue;
-                const bool atinge = s.COD_SE == setor || (!agrup.isEmpty() && s.COD_SE == agrup) ||
-                                    (!s.SETOR_AGRUP_SE.isEmpty() && s.SETOR_AGRUP_SE == agrup);
-                if (atinge) v[size_t(col)] = std::max(0.0, v[size_t(col)] - qtatu);
-            }
+            Descontar(v, setor, agrup, q.AsFloat(QStringLiteral("QTATU")));
         }
         q.Close();
     }

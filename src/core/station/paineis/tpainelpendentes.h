@@ -30,6 +30,10 @@ public:
     void DefinirColunasPendentes();
     // Adds or recomputes one program. Skipped in scan-only mode.
     void AtualizarPendenteProg(const QString& prog);
+    // A posting this station has just written, taken from the write: the program's row loses the
+    // pairs where a recomputation would take them off. A program not yet shown, or a sector outside
+    // the sector panel, is read from the database instead. Skipped in scan-only mode.
+    void DescontarPostagem(const QString& prog, const QString& setor, double qtde);
     // Every program posted since the station's date minus QTDE_DIAS_PROG_PEND days.
     void CarregarPendentes();
     // The program field: pads to 6 digits with leading zeros and updates that program.
@@ -73,4 +77,7 @@ private:
     TCarga m_recentes, m_umProg;
     std::unique_ptr<TSQLQuery> m_sqlOrdemSetores;
     void Carregar(TCarga& c, const std::function<void(TSQLQuery&)>& parametros);
+    // What was posted in `setor` (grouping sector `agrup`) comes off that sector, its grouping sector
+    // and the sectors grouped with it, never below 0.
+    void Descontar(std::array<double, MaxSetores>& v, const QString& setor, const QString& agrup, double qtde) const;
 };

@@ -11,10 +11,11 @@ namespace {
 const char* const kSqlSetores = R"(select * from SETOR where SEQPROD_SE='S' order by ORDEM_SE, COD_SE)";
 
 // The period loads of a reload in one pass: every figure of the panel (today, this and the previous
-// month, the previous production days) comes from these rows grouped by day. The outer joins keep
-// the postings as the driving table, read through the exit-date index.
+// month, the previous production days) comes from these rows grouped by day. The postings are read
+// through the exit-date index and grouped before the sectors are joined; the cut sheets' outer
+// joins keep their postings driving.
 const char* const kSqlDias =
-    R"(select cast(P.DTSAIDA_PS as date) as DIA, P.SETOR_PS, S.SETOR_AGRUP_SE, sum(P.QTDE_PS) as QT_PROD, count(P.QTDE_PS) as QT_FICHAS from PRODUCAO_SETOR P left join SETOR S on S.COD_SE = P.SETOR_PS where P.DTSAIDA_PS >= :DTINI and P.DTSAIDA_PS <= :DTFIM group by 1, 2, 3)";
+    R"(select D.DIA, D.SETOR_PS, S.SETOR_AGRUP_SE, D.QT_PROD, D.QT_FICHAS from (select cast(DTSAIDA_PS as date) as DIA, SETOR_PS, sum(QTDE_PS) as QT_PROD, count(QTDE_PS) as QT_FICHAS from PRODUCAO_SETOR where DTSAIDA_PS >= :DTINI and DTSAIDA_PS <= :DTFIM group by 1, 2) D left join SETOR S on S.COD_SE = D.SETOR_PS)";
 
 const char* const kSqlDiasFichaCorte =
     R"(SELECT cast(P.DATA_SAIDA_FS as date) as DIA, P.SETOR_FS SETOR_PS, S.SETOR_AGRUP_SE, SUM(F.QTDE_TOT_FC) AS QT_PROD, COUNT(P.SETOR_FS) AS QT_FICHAS FROM FICHA_CORTE_ATU_SETOR P LEFT JOIN FICHA_CORTE F ON F.ID_FC = P.ID_FICHA_CORTE_FS LEFT JOIN SETOR S ON S.COD_SE = P.SETOR_FS WHERE P.DATA_SAIDA_FS >= :DTINI AND P.DATA_SAIDA_FS <= :DTFIM AND F.ID_FC IS NOT NULL AND F.DATA_CANCELAMENTO_FC IS NULL GROUP BY 1, 2, 3)";

@@ -3,6 +3,8 @@
 // the recent programs and the program field.
 #include "test_paineis_comum.h"
 
+#include "sql/tconexao.h"
+
 namespace {
 
 class PainelPendentes : public PaineisTest {
@@ -193,6 +195,47 @@ TEST_F(PainelPendentes, ParesPorSetorReaproveitadosAcompanhamMudancasDeOutros)
         const auto depois = p->Pendentes().LocalizarProg("000100")->SETOR;
         EXPECT_NE(depois, antes);
         EXPECT_EQ(depois, novo->Pendentes().LocalizarProg("000100")->SETOR);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PainelPendentes, PostagemDaEstacaoDescontadaSemLerOBancoComoUmaRecarga)
+{
+    // The station's own posting taken from the write gives the figures a recomputation gives, with
+    // no statement when the program is shown and the sector is in the panel.
+    struct Caso {
+        const char* setor;
+        double qtde;
+        bool jaNoPainel;
+        bool semInstrucoes;
+    } casos[] = {
+        {"01", 20, true, true},   // a sector of its own
+        {"02", 12, true, true},   // grouped: 02, its group 09 and group mate 03
+        {"09", 50, true, true},   // the grouping sector itself, beyond what is pending
+        {"90", 5, true, false},   // not a production sector: read again
+        {"01", 5, false, false},  // program not shown yet: loaded
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.setor) + (c.jaNoPainel ? "" : " novo"));
+        TearDown();
+        SetUp();
+        Dados();
+        f->Setor({.Cod = "90", .Nome = "MANUTENCAO", .Ordem = 90, .SeqProd = "N"});
+        auto p = Carregado("S");
+        if (c.jaNoPainel) p->AtualizarPendenteProg("000100");
+        Postar(c.setor, c.qtde, Em(2024, 5, 10, 8));
+        TIdasVoltas& iv = sis().Conexao->IdasVoltas();
+        const quint64 antes = iv.Execucoes;
+        p->Pendentes().DescontarPostagem("000100", c.setor, c.qtde);
+        EXPECT_EQ(iv.Execucoes == antes, c.semInstrucoes);
+        auto recarga = Carregado("S");
+        recarga->AtualizarPendenteProg("000100");
+        ASSERT_NE(p->Pendentes().LocalizarProg("000100"), nullptr);
+        EXPECT_EQ(Valores(*p->Pendentes().LocalizarProg("000100")),
+                  Valores(*recarga->Pendentes().LocalizarProg("000100")));
     }
 }
 
