@@ -19,6 +19,7 @@
 #include "sql/tconexao.h"
 #include "sql/textosql.h"
 #include "sql/tsqlquery.h"
+#include "station/paineis/tpaineis.h"
 #include "station/testacao.h"
 #include "station/tvisaosemtela.h"
 #include "system/tsistema.h"
@@ -199,6 +200,22 @@ void medirPartida(const QString& ini, const char* estado, int vezes)
         est->AtualizarInformacoes();
         atualizar.push_back(double(t.nsecsElapsed()) / 1e6);
         idasAtualizar = con.IdasVoltas() - antes;
+        if (v == vezes - 1) {
+            // Where "Atualizar Informações" spends its time, panel by panel.
+            TPaineis& p = est->Paineis();
+            std::printf("    %s, por painel:\n", estado);
+            auto medir = [&](const char* nome, const std::function<void()>& f) {
+                const TIdasVoltas a = con.IdasVoltas();
+                t.start();
+                f();
+                std::printf("      %-28s %7.1f ms  instruções %llu\n", nome, double(t.nsecsElapsed()) / 1e6,
+                            (unsigned long long)(con.IdasVoltas() - a).Execucoes);
+            };
+            medir("painel de setores", [&] { p.AtualizarPainelSetores(); });
+            medir("pendentes por programação", [&] { p.CarregarPendentes(); });
+            medir("esteiras", [&] { p.AtualizarEsteira(); });
+            medir("dia e detalhe do setor", [&] { p.AtualizarDiaSetor(est->SetorAtual); });
+        }
     }
     std::printf("  %-32s partida %8.1f ms (primeira %8.1f)  instruções %3llu  | Atualizar Informações %7.1f ms  "
                 "instruções %3llu\n",
@@ -298,15 +315,14 @@ void medirLeituras(const QString& ini, const QString& banco, std::vector<TTipo>&
                                   U("ENTRADAMP"), U("SAIDAMP"), U("PRODUCAO")};
         for (q.First(); !q.Eof(); q.Next()) {
             const QString plano = q.AsString(U("MON$EXPLAINED_PLAN"));
-            for (const QString& g : grandes)
-                if (plano.contains(U("Table \"") + g + U("\"")) && plano.contains(U("Full Scan"))) {
-                    QString linhaVarredura;
-                    for (const QString& l : plano.split(QLatin1Char('\n')))
-                        if (l.contains(U("Full Scan"))) linhaVarredura += l.trimmed() + U("; ");
-                    std::printf("  varredura completa: %s\n    em: %s\n", qPrintable(linhaVarredura),
-                                qPrintable(q.AsString(U("MON$SQL_TEXT")).simplified().left(300)));
-                    break;
-                }
+            QString varreduras;
+            for (const QString& l : plano.split(QLatin1Char('\n')))
+                for (const QString& g : grandes)
+                    if (l.contains(U("Full Scan")) && l.contains(U("Table \"") + g + U("\"")))
+                        varreduras += l.trimmed() + U("; ");
+            if (!varreduras.isEmpty())
+                std::printf("  varredura completa: %s\n    em: %s\n", qPrintable(varreduras),
+                            qPrintable(q.AsString(U("MON$SQL_TEXT")).simplified().left(300)));
         }
     }
     std::fflush(stdout);
