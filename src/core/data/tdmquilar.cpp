@@ -186,6 +186,7 @@ QString TdmQuilar::NomeEmpresa()
 QDateTime TdmQuilar::DataHoraServidor()
 {
     m_sqlDataHora.SetSQL(QStringLiteral(R"(select cast('now' as TIMESTAMP) as DATA_HORA from CONFIG)"));
+    m_sqlDataHora.LinhaUnica = true;
     m_sqlDataHora.Open();
     const QDateTime d = m_sqlDataHora.AsDateTime(QStringLiteral("DATA_HORA"));
     m_sqlDataHora.Close();
@@ -363,6 +364,7 @@ void TdmQuilar::AtualizarSitItensFicha(const QString& prog, const QString& ficha
     // grown after its statistics scanned every size row.
     m_sqlTotaisFicha.SetSQL(QStringLiteral(
         R"(SELECT (SELECT SUM(GO.QTPED_IT) FROM ITENSPV IO LEFT JOIN ITENSPVGRADE GO ON IO.PEDIDO_IT = GO.PEDIDO_IT AND GO.ITEM_IT = IO.ITEM_IT WHERE IO.PROG_IT = :PROG AND IO.FICHA_IT = :FICHA) TOT_PARES_FICHA, SUM(PS.QTDE_PS) TOT_PROD_SETOR FROM PRODUCAO_SETOR PS WHERE PS.PROG_PS = :PROG AND PS.FICHA_PS = :FICHA AND PS.SETOR_PS = :SETOR)"));
+    m_sqlTotaisFicha.LinhaUnica = true;
     m_sqlTotaisFicha.SetParam(QStringLiteral("PROG"), prog);
     m_sqlTotaisFicha.SetParam(QStringLiteral("FICHA"), ficha);
     m_sqlTotaisFicha.SetParam(QStringLiteral("SETOR"), setor);

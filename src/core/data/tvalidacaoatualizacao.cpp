@@ -237,6 +237,7 @@ V::Recusa TValidacaoAtualizacao::ProgramacaoAberta()
     if (!m_dm.Config().BloquearAtuProgEncerrada) return {};
     TSQLQuery& q = m_sqlProgEncerrada;
     q.SetSQL(QStringLiteral(R"(SELECT ENCERRADA_PO FROM PROGRAMACAO WHERE NUM_PO = :PROG)"));
+    q.LinhaUnica = true; // a key look-up: its row comes back with the execution, one round trip
     q.SetParam(QStringLiteral("PROG"), m_d.Prog);
     q.Open();
     const bool encerrada = q.AsString(QStringLiteral("ENCERRADA_PO")) == QLatin1String("S");
@@ -261,6 +262,7 @@ V::Recusa TValidacaoAtualizacao::SemRequisicaoMPrimaPendente()
     TSQLQuery& q = m_sqlReqMPrima;
     q.SetSQL(QStringLiteral(
         R"(SELECT COUNT(*) QTDE_REG FROM REQUISICAO_PRODUCAO_FICHA F INNER JOIN REQUISICAO_PRODUCAO R ON R.ID_RP = F.ID_REQUISICAO_PRODUCAO_RF INNER JOIN MPRIMA MP ON MP.COD_MP = R.MPRIMA_RP WHERE R.PROG_RP = :PROG AND F.FICHA_RF = :FICHA AND MP.SETOR_MP = :SETOR_MP AND F.CONSUMO_RF > 0 AND (F.CONSUMO_RF - F.QTDE_SAIDA_RF + F.QTDE_RETORNO_RF) > 0)"));
+    q.LinhaUnica = true;
     q.SetParam(QStringLiteral("PROG"), m_d.Prog);
     q.SetParam(QStringLiteral("FICHA"), m_d.Ficha);
     q.SetParam(QStringLiteral("SETOR_MP"), cfg.ValidaBxReqMpCodSetorMp);
@@ -385,6 +387,7 @@ V::Recusa TValidacaoAtualizacao::FichaEncontrada()
     if (!EhTipo("F")) return {};
     TSQLQuery& q = m_sqlProducao;
     q.SetSQL(QStringLiteral(R"(select PROG_PR, FICHA_PR, QTDE_PR from PRODUCAO where PROG_PR=:PROG and FICHA_PR=:FICHA)"));
+    q.LinhaUnica = true;
     q.SetParam(QStringLiteral("PROG"), m_d.Prog);
     q.SetParam(QStringLiteral("FICHA"), m_d.Ficha);
     q.Open();
@@ -402,6 +405,7 @@ V::Recusa TValidacaoAtualizacao::SemSubfichasBaixadas()
     TSQLQuery& q = m_sqlSubfichasBaixadas;
     q.SetSQL(QStringLiteral(
         R"(select count(*) as NumReg from producao_setor ps where ps.prog_ps = :prog and ps.ficha_ps = :ficha and ps.setor_ps = :setor and ps.subficha_ps <> '0000')"));
+    q.LinhaUnica = true;
     q.SetParam(QStringLiteral("prog"), m_d.Prog);
     q.SetParam(QStringLiteral("ficha"), m_d.Ficha);
     q.SetParam(QStringLiteral("setor"), m_d.Setor);
@@ -446,6 +450,7 @@ V::Recusa TValidacaoAtualizacao::FichaPrincipalNaoBaixada()
     const TDadosQuilar& d = m_d;
     m_sqlFichaPrincipal.SetSQL(QStringLiteral(
         R"(SELECT COUNT(*) AS NUMREG, (SELECT F.NOME_FU FROM FUNCIONARIO F WHERE F.CODIGO_FU = PS.FUNCIONAR_PS) NOME_FUNC FROM PRODUCAO_SETOR PS WHERE PS.PROG_PS = :PROG AND PS.FICHA_PS = :FICHA AND PS.SETOR_PS = :SETOR AND PS.SUBFICHA_PS = '0000' GROUP BY PS.FUNCIONAR_PS)"));
+    m_sqlFichaPrincipal.LinhaUnica = true; // only the first group is read
     // Count and employee name of the first group of the sector's whole-sheet postings.
     auto consultar = [&](const QString& setor, QString& nome) {
         m_sqlFichaPrincipal.SetParam(QStringLiteral("PROG"), d.Prog);
