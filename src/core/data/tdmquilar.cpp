@@ -48,7 +48,7 @@ TdmQuilar::~TdmQuilar() = default;
 void TdmQuilar::AtribuirConexao(TConexao* conexao)
 {
     m_conexao = conexao;
-    for (TSQLQuery* q : {&m_sqlSetores, &m_sqlFuncionarios, &m_sqlCrachas, &m_sqlAssinatura,
+    for (TSQLQuery* q : {&m_sqlSetores, &m_sqlFuncionarios, &m_sqlCrachas, &m_sqlAssinatura, &m_sqlAgrupamentos, &m_sqlFuncSetor,
                          &m_sqlNomeEmpresa, &m_sqlDataHora, &m_sqlNomeSetor, &m_sqlCxColetiva, &m_sqlSubProd,
                          &m_sqlFichaOpSetor, &m_sqlGravarFichaCorte, &m_sqlOpSetorPendente, &m_sqlOperacoesSetor, &m_sqlInserirOperacao, &m_sqlOpPlanejadas, &m_sqlTotalPares,
                          &m_sqlSubFichaExiste, &m_sqlLiberarItem,
@@ -66,16 +66,23 @@ void TdmQuilar::AtribuirConexao(TConexao* conexao)
 
 // Count and sum of record versions (the creating transaction of each row's current version) of
 // the three register tables: any committed insert, update or delete changes it, whoever made it.
+// The company's name and the server's clock, which every validation needs too, come back in the
+// same row: one round trip.
 QString TdmQuilar::AssinaturaCadastros()
 {
     m_sqlAssinatura.SetSQL(QStringLiteral(R"(select
   (select count(*) from SETOR) N_SE, (select sum(RDB$RECORD_VERSION) from SETOR) V_SE,
   (select count(*) from FUNCIONARIO) N_FU, (select sum(RDB$RECORD_VERSION) from FUNCIONARIO) V_FU,
-  (select count(*) from SETOR_FUNCIONARIO) N_SF, (select sum(RDB$RECORD_VERSION) from SETOR_FUNCIONARIO) V_SF
+  (select count(*) from SETOR_FUNCIONARIO) N_SF, (select sum(RDB$RECORD_VERSION) from SETOR_FUNCIONARIO) V_SF,
+  (select first 1 NOME_EMPRESA from CONFIG) NOME_EMPRESA, cast('now' as timestamp) DATA_HORA
 from RDB$DATABASE)"));
+    m_sqlAssinatura.LinhaUnica = true;
     m_sqlAssinatura.Open();
     QStringList partes;
-    for (int i = 0; i < m_sqlAssinatura.Campos().size(); ++i) partes.append(m_sqlAssinatura.Campo(i).toString());
+    for (const char* c : {"N_SE", "V_SE", "N_FU", "V_FU", "N_SF", "V_SF"})
+        partes.append(m_sqlAssinatura.Campo(QString::fromLatin1(c)).toString());
+    m_nomeEmpresaCadastros = m_sqlAssinatura.AsString(QStringLiteral("NOME_EMPRESA"));
+    m_dataHoraCadastros = m_sqlAssinatura.AsDateTime(QStringLiteral("DATA_HORA"));
     m_sqlAssinatura.Close();
     return partes.join(QLatin1Char('|'));
 }
@@ -108,6 +115,22 @@ void TdmQuilar::CarregarCaches()
     };
     m_sqlSetores.Open();
     indexar(m_sqlSetores, QStringLiteral("COD_SE"), m_idxSetor);
+    // Every sector (in or out of the sequence) by its grouping, and each sector's own employees,
+    // in the order the tables give them.
+    m_sqlAgrupamentos.SetSQL(QStringLiteral(R"(select COD_SE, SETOR_AGRUP_SE from SETOR)"));
+    m_sqlAgrupamentos.Open();
+    m_membrosAgrup.clear();
+    for (m_sqlAgrupamentos.First(); !m_sqlAgrupamentos.Eof(); m_sqlAgrupamentos.Next())
+        m_membrosAgrup[m_sqlAgrupamentos.AsString(QStringLiteral("SETOR_AGRUP_SE"))].append(
+            m_sqlAgrupamentos.AsString(QStringLiteral("COD_SE")));
+    m_sqlAgrupamentos.Close();
+    m_sqlFuncSetor.SetSQL(QStringLiteral(R"(select SETOR_SF, FUNCIONARIO_SF from SETOR_FUNCIONARIO)"));
+    m_sqlFuncSetor.Open();
+    m_funcionariosSetor.clear();
+    for (m_sqlFuncSetor.First(); !m_sqlFuncSetor.Eof(); m_sqlFuncSetor.Next())
+        m_funcionariosSetor[m_sqlFuncSetor.AsString(QStringLiteral("SETOR_SF"))].append(
+            m_sqlFuncSetor.AsString(QStringLiteral("FUNCIONARIO_SF")));
+    m_sqlFuncSetor.Close();
     m_sqlCrachas.Open();
     indexar(m_sqlCrachas, QStringLiteral("CRACHA_FU"), m_idxCracha);
     m_sqlFuncionarios.Open();
@@ -551,6 +574,7 @@ TRetorno TdmQuilar::VerificarFichaOperacaoSetor(const QString& prog, const QStri
 {
     m_sqlOpSetorPendente.SetSQL(QStringLiteral(
         R"(select count(*) QTDE_REG from PRODUCAO_OP_SETOR P where P.PROG_OS = :PROG and P.FICHA_OS = :FICHA and P.SETOR_OS = :SETOR and (select count(*) from PRODUCAO_SETOR_OPERACAO SO where SO.PROG_SO = P.PROG_OS and SO.FICHA_SO = P.FICHA_OS and SO.SETOR_SO = P.SETOR_OS and SO.OPERACAO_SO = P.OPERACAO_OS) = 0)"));
+    m_sqlOpSetorPendente.LinhaUnica = true;
     m_sqlOpSetorPendente.SetParam(QStringLiteral("PROG"), prog);
     m_sqlOpSetorPendente.SetParam(QStringLiteral("FICHA"), ficha);
     m_sqlOpSetorPendente.SetParam(QStringLiteral("SETOR"), setor);

@@ -199,7 +199,12 @@ private:
     QString m_assinaturaCadastros;
     bool m_cachesCarregados = false;
     int m_cargasCadastros = 0;
-    TSQLQuery m_sqlAssinatura;
+    TSQLQuery m_sqlAssinatura, m_sqlAgrupamentos, m_sqlFuncSetor;
+    QHash<QString, QStringList> m_membrosAgrup;     // grouping sector -> its members
+    QHash<QString, QStringList> m_funcionariosSetor; // sector -> its own employees
+    // read with the last signature (the reading's own transaction)
+    QString m_nomeEmpresaCadastros;
+    QDateTime m_dataHoraCadastros;
 
     // statements, kept so their prepared handles are reused
     TSQLQuery m_sqlNomeEmpresa, m_sqlDataHora, m_sqlNomeSetor, m_sqlGravaLog;

@@ -66,10 +66,10 @@ TValidacaoAtualizacao::TValidacaoAtualizacao(TdmQuilar& dm) : m_dm(dm), m_d(dm.D
 
 void TValidacaoAtualizacao::AtribuirConexao(TConexao* conexao)
 {
-    for (TSQLQuery* q : {&m_sqlSetorFuncionario, &m_sqlProgEncerrada, &m_sqlReqMPrima, &m_sqlItensFicha,
-                         &m_sqlProdutoSetor, &m_sqlPostouSetor, &m_sqlSetoresAgrup, &m_sqlNomeAgrup, &m_sqlProducao,
+    for (TSQLQuery* q : {&m_sqlProgEncerrada, &m_sqlReqMPrima, &m_sqlItensFicha,
+                         &m_sqlProdutoSetor, &m_sqlPostouSetor, &m_sqlNomeAgrup, &m_sqlProducao,
                          &m_sqlSubfichasBaixadas, &m_sqlSubfichas, &m_sqlSubFichaQtde, &m_sqlFichaPrincipal,
-                         &m_sqlMembrosAgrup, &m_sqlSubFichaPrincipal, &m_sqlSubFichaBaixada, &m_sqlPostagens,
+                         &m_sqlSubFichaPrincipal, &m_sqlSubFichaBaixada, &m_sqlPostagens,
                          &m_sqlFichaCorte})
         q->SetConexao(conexao);
 }
@@ -92,8 +92,9 @@ TRetorno TValidacaoAtualizacao::Validar()
     d.Qtde = 0;
     d.CampoData = QStringLiteral("DTSAIDA_PS");
     d.CampoHora = QStringLiteral("HORASAIDA_PS");
-    d.ModoEntrada = m_dm.ModoEntradaSaida();
-    d.DataHora = m_dm.DataHoraServidor();
+    // Both came back with the registers' signature.
+    d.ModoEntrada = ModoEntradaSaida(m_dm.m_nomeEmpresaCadastros, cfg.BaixaSetorEntrada);
+    d.DataHora = m_dm.m_dataHoraCadastros;
     d.FilialEstoque = cfg.FilialEstoque;
     d.VerificaLiberacaoItem = cfg.VerificaLiberacaoItemTalao;
     m_linhaSetor = m_dm.LinhaSetor(d.Setor);
@@ -148,15 +149,8 @@ V::Recusa TValidacaoAtualizacao::SetorNaSequencia()
 // A sector without employees of its own takes anyone.
 V::Recusa TValidacaoAtualizacao::FuncionarioDoSetor()
 {
-    TSQLQuery& q = m_sqlSetorFuncionario;
-    q.SetSQL(QStringLiteral(R"(select * from SETOR_FUNCIONARIO where SETOR_SF = :SETOR)"));
-    q.SetParam(QStringLiteral("SETOR"), m_d.Setor);
-    q.Open();
-    bool permitido = q.IsEmpty();
-    for (q.First(); !permitido && !q.Eof(); q.Next())
-        permitido = q.AsString(QStringLiteral("FUNCIONARIO_SF")) == m_d.Funcionario;
-    q.Close();
-    if (!permitido) return QStringLiteral("Setor ") + Aspas(m_d.Setor) + QStringLiteral(" inválido para o Funcionario.");
+    const QStringList proprios = m_dm.m_funcionariosSetor.value(m_d.Setor);
+    if (!proprios.isEmpty() && !proprios.contains(m_d.Funcionario)) return QStringLiteral("Setor ") + Aspas(m_d.Setor) + QStringLiteral(" inválido para o Funcionario.");
     return {};
 }
 
@@ -329,6 +323,9 @@ V::Recusa TValidacaoAtualizacao::SetoresAnterioresAtualizados()
 bool TValidacaoAtualizacao::SetorPostou(const QString& setor, const QVariant& subFicha)
 {
     const TDadosQuilar& d = m_d;
+    // Whole-sheet readings: the sheet's postings in every sector, which the later checks read
+    // anyway, already answer.
+    if (!d.BaixaPorSubFicha && d.IdSubProd <= 0) return LocalizarPostagem(QStringLiteral("SETOR_PS"), setor);
     QStringList linhas{
         QStringLiteral(R"(select SETOR_PS from PRODUCAO_SETOR PS)"),
         QStringLiteral(R"(where PROG_PS=:PROG)"),
@@ -350,14 +347,7 @@ bool TValidacaoAtualizacao::SetorPostou(const QString& setor, const QVariant& su
 bool TValidacaoAtualizacao::SetorAnteriorAtualizado(const QString& setorAnterior, QString& mensagem)
 {
     const TDadosQuilar& d = m_d;
-    m_sqlSetoresAgrup.SetSQL(
-        QStringLiteral(R"(SELECT S.cod_se, S.nome_se FROM SETOR S WHERE S.setor_agrup_se = :SETOR_AGRUP)"));
-    m_sqlSetoresAgrup.SetParam(QStringLiteral("SETOR_AGRUP"), setorAnterior);
-    m_sqlSetoresAgrup.Open();
-    QStringList membros;
-    for (m_sqlSetoresAgrup.First(); !m_sqlSetoresAgrup.Eof(); m_sqlSetoresAgrup.Next())
-        membros.append(m_sqlSetoresAgrup.AsString(QStringLiteral("COD_SE")));
-    m_sqlSetoresAgrup.Close();
+    const QStringList membros = MembrosAgrupamento(setorAnterior);
 
     if (membros.isEmpty()) {
         if (SetorPostou(setorAnterior, d.SubFicha)) return true;
@@ -433,14 +423,9 @@ V::Recusa TValidacaoAtualizacao::SemSubfichas()
 
 QStringList TValidacaoAtualizacao::MembrosAgrupamento(const QString& setor)
 {
-    m_sqlMembrosAgrup.SetSQL(QStringLiteral(R"(SELECT COD_SE FROM SETOR S WHERE S.SETOR_AGRUP_SE = :SETOR)"));
-    m_sqlMembrosAgrup.SetParam(QStringLiteral("SETOR"), setor);
-    m_sqlMembrosAgrup.Open();
-    QStringList membros;
-    for (m_sqlMembrosAgrup.First(); !m_sqlMembrosAgrup.Eof(); m_sqlMembrosAgrup.Next())
-        membros.append(m_sqlMembrosAgrup.AsString(QStringLiteral("COD_SE")));
-    m_sqlMembrosAgrup.Close();
-    return membros;
+    // From the registers' cache, checked against their signature at the start of every validation.
+    if (setor.isEmpty()) return {};
+    return m_dm.m_membrosAgrup.value(setor);
 }
 
 // A part of a sheet is refused once the whole sheet went through the sector or its grouping.

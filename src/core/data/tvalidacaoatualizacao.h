@@ -93,9 +93,9 @@ private:
     QString m_setorInicial;
     bool m_postagensAbertas = false;
 
-    TSQLQuery m_sqlSetorFuncionario, m_sqlProgEncerrada, m_sqlReqMPrima, m_sqlItensFicha, m_sqlProdutoSetor;
-    TSQLQuery m_sqlPostouSetor, m_sqlSetoresAgrup, m_sqlNomeAgrup, m_sqlProducao, m_sqlSubfichasBaixadas;
-    TSQLQuery m_sqlSubfichas, m_sqlSubFichaQtde, m_sqlFichaPrincipal, m_sqlMembrosAgrup;
+    TSQLQuery m_sqlProgEncerrada, m_sqlReqMPrima, m_sqlItensFicha, m_sqlProdutoSetor;
+    TSQLQuery m_sqlPostouSetor, m_sqlNomeAgrup, m_sqlProducao, m_sqlSubfichasBaixadas;
+    TSQLQuery m_sqlSubfichas, m_sqlSubFichaQtde, m_sqlFichaPrincipal;
     TSQLQuery m_sqlSubFichaPrincipal, m_sqlSubFichaBaixada, m_sqlPostagens, m_sqlFichaCorte;
 
     // Which validation loaded Postagens(), and in which transaction period of which link.

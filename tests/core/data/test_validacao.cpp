@@ -555,6 +555,18 @@ TEST_F(DmQuilarTest, AgrupamentoAnteriorBastaUmMembroTerBaixado)
     EXPECT_TRUE(Validar(Leitura(U("13"))).Ok);
 }
 
+// The grouping members are kept with the registers; a sector joined to a grouping elsewhere counts
+// at the very next reading.
+TEST_F(DmQuilarTest, MembroNovoDoAgrupamentoValeNaProximaLeitura)
+{
+    Grupo(*f);
+    f->Postagem(Postada("12", "0000", "002"));
+    banco->Exec(U("update SETOR set SETOR_AGRUP_SE = null where COD_SE = '12'"));
+    EXPECT_TRUE(Validar(Leitura(U("10"))).Ok);
+    banco->Exec(U("update SETOR set SETOR_AGRUP_SE = '10' where COD_SE = '12'"));
+    EXPECT_EQ(Validar(Leitura(U("10"))).Mensagem, U("Ficha atualizada no setor \"PESP B\" desse Agrupamento Func: MARIA"));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Already posted: partial postings and entry/exit mode
 // ---------------------------------------------------------------------------------------------------
