@@ -66,9 +66,9 @@ TValidacaoAtualizacao::TValidacaoAtualizacao(TdmQuilar& dm) : m_dm(dm), m_d(dm.D
 
 void TValidacaoAtualizacao::AtribuirConexao(TConexao* conexao)
 {
-    for (TSQLQuery* q : {&m_sqlProgEncerrada, &m_sqlReqMPrima, &m_sqlItensFicha,
-                         &m_sqlProdutoSetor, &m_sqlPostouSetor, &m_sqlNomeAgrup, &m_sqlProducao,
-                         &m_sqlSubfichasBaixadas, &m_sqlSubfichas, &m_sqlSubFichaQtde, &m_sqlFichaPrincipal,
+    for (TSQLQuery* q : {&m_sqlFatosFicha, &m_sqlReqMPrima, &m_sqlItensFicha,
+                         &m_sqlProdutoSetor, &m_sqlPostouSetor, &m_sqlNomeAgrup,
+                         &m_sqlSubfichas, &m_sqlSubFichaQtde, &m_sqlFichaPrincipal,
                          &m_sqlSubFichaPrincipal, &m_sqlSubFichaBaixada, &m_sqlPostagens,
                          &m_sqlFichaCorte})
         q->SetConexao(conexao);
@@ -102,6 +102,7 @@ TRetorno TValidacaoAtualizacao::Validar()
     m_setoresProduto.clear();
     m_setorInicial.clear();
     m_postagensAbertas = false;
+    m_fatosLidos = false;
 
     for (const Checagem c : Checagens())
         if (const Recusa recusa = (this->*c)()) return {false, *recusa};
@@ -221,7 +222,7 @@ V::Recusa TValidacaoAtualizacao::OperacaoNaoAtualizada()
 
 V::Recusa TValidacaoAtualizacao::SemFichaOperacaoPendente()
 {
-    if (!m_dm.VerificarFichaOperacaoSetor(m_d.Prog, m_d.Ficha, m_d.Setor).Ok)
+    if (FatosFicha().AsInteger(QStringLiteral("OP_PENDENTES")) > 0)
         return QStringLiteral("Ficha Operação Setor gerada/não atualizada, não é possível atualizar a ficha.");
     return {};
 }
@@ -229,14 +230,7 @@ V::Recusa TValidacaoAtualizacao::SemFichaOperacaoPendente()
 V::Recusa TValidacaoAtualizacao::ProgramacaoAberta()
 {
     if (!m_dm.Config().BloquearAtuProgEncerrada) return {};
-    TSQLQuery& q = m_sqlProgEncerrada;
-    q.SetSQL(QStringLiteral(R"(SELECT ENCERRADA_PO FROM PROGRAMACAO WHERE NUM_PO = :PROG)"));
-    q.LinhaUnica = true; // a key look-up: its row comes back with the execution, one round trip
-    q.SetParam(QStringLiteral("PROG"), m_d.Prog);
-    q.Open();
-    const bool encerrada = q.AsString(QStringLiteral("ENCERRADA_PO")) == QLatin1String("S");
-    q.Close();
-    if (encerrada) return QStringLiteral("Programação Encerrada.");
+    if (FatosFicha().AsString(QStringLiteral("ENCERRADA_PO")) == QLatin1String("S")) return QStringLiteral("Programação Encerrada.");
     return {};
 }
 
@@ -375,15 +369,9 @@ bool TValidacaoAtualizacao::SetorAnteriorAtualizado(const QString& setorAnterior
 V::Recusa TValidacaoAtualizacao::FichaEncontrada()
 {
     if (!EhTipo("F")) return {};
-    TSQLQuery& q = m_sqlProducao;
-    q.SetSQL(QStringLiteral(R"(select PROG_PR, FICHA_PR, QTDE_PR from PRODUCAO where PROG_PR=:PROG and FICHA_PR=:FICHA)"));
-    q.LinhaUnica = true;
-    q.SetParam(QStringLiteral("PROG"), m_d.Prog);
-    q.SetParam(QStringLiteral("FICHA"), m_d.Ficha);
-    q.Open();
-    const bool achou = !q.IsEmpty();
+    const TSQLQuery& q = FatosFicha();
+    const bool achou = q.AsInteger(QStringLiteral("N_PR")) > 0;
     const double qtde = q.AsFloat(QStringLiteral("QTDE_PR"));
-    q.Close();
     if (!achou) return QStringLiteral("Prog./Ficha não encontrada.");
     m_d.Qtde = qtde;
     return {};
@@ -392,17 +380,7 @@ V::Recusa TValidacaoAtualizacao::FichaEncontrada()
 V::Recusa TValidacaoAtualizacao::SemSubfichasBaixadas()
 {
     if (!EhTipo("F")) return {};
-    TSQLQuery& q = m_sqlSubfichasBaixadas;
-    q.SetSQL(QStringLiteral(
-        R"(select count(*) as NumReg from producao_setor ps where ps.prog_ps = :prog and ps.ficha_ps = :ficha and ps.setor_ps = :setor and ps.subficha_ps <> '0000')"));
-    q.LinhaUnica = true;
-    q.SetParam(QStringLiteral("prog"), m_d.Prog);
-    q.SetParam(QStringLiteral("ficha"), m_d.Ficha);
-    q.SetParam(QStringLiteral("setor"), m_d.Setor);
-    q.Open();
-    const int baixadas = q.AsInteger(QStringLiteral("NUMREG"));
-    q.Close();
-    if (baixadas > 0) return QStringLiteral("Prog./Ficha possui subfichas baixadas.");
+    if (FatosFicha().AsInteger(QStringLiteral("SUBFICHAS_BAIXADAS")) > 0) return QStringLiteral("Prog./Ficha possui subfichas baixadas.");
     return {};
 }
 
@@ -557,6 +535,29 @@ V::Recusa TValidacaoAtualizacao::SubFichaEncontrada()
     if (!achou) return QStringLiteral("SubFicha não encontrada.");
     m_d.Qtde = qtde;
     return {};
+}
+
+// The sheet's single-row facts the checks need (operation sheets pending in the sector, the
+// program closed, the sheet's pairs, sub-sheets posted in the sector), read together once per
+// validation: one round trip instead of one per check.
+TSQLQuery& TValidacaoAtualizacao::FatosFicha()
+{
+    TSQLQuery& q = m_sqlFatosFicha;
+    if (m_fatosLidos) return q;
+    q.SetSQL(QStringLiteral(R"(select
+  (select count(*) from PRODUCAO_OP_SETOR P where P.PROG_OS = :PROG and P.FICHA_OS = :FICHA and P.SETOR_OS = :SETOR and (select count(*) from PRODUCAO_SETOR_OPERACAO SO where SO.PROG_SO = P.PROG_OS and SO.FICHA_SO = P.FICHA_OS and SO.SETOR_SO = P.SETOR_OS and SO.OPERACAO_SO = P.OPERACAO_OS) = 0) OP_PENDENTES,
+  (select ENCERRADA_PO from PROGRAMACAO where NUM_PO = :PROG) ENCERRADA_PO,
+  (select count(*) from PRODUCAO where PROG_PR = :PROG and FICHA_PR = :FICHA) N_PR,
+  (select QTDE_PR from PRODUCAO where PROG_PR = :PROG and FICHA_PR = :FICHA) QTDE_PR,
+  (select count(*) from PRODUCAO_SETOR PS where PS.PROG_PS = :PROG and PS.FICHA_PS = :FICHA and PS.SETOR_PS = :SETOR and PS.SUBFICHA_PS <> '0000') SUBFICHAS_BAIXADAS
+from RDB$DATABASE)"));
+    q.LinhaUnica = true;
+    q.SetParam(QStringLiteral("PROG"), m_d.Prog);
+    q.SetParam(QStringLiteral("FICHA"), m_d.Ficha);
+    q.SetParam(QStringLiteral("SETOR"), m_d.Setor);
+    q.Open();
+    m_fatosLidos = true;
+    return q;
 }
 
 // The postings of the reading in every sector, loaded once per validation and left open for the

@@ -78,6 +78,7 @@ private:
     bool SetorPostou(const QString& setor, const QVariant& subFicha);
     QStringList MembrosAgrupamento(const QString& setor);
     TSQLQuery& PostagensDaFicha();
+    TSQLQuery& FatosFicha();
     // Whether a posting of the sheet holds the value in that column (the cursor stays on the first).
     bool LocalizarPostagem(const QString& campo, const QString& valor);
     QString SufixoFuncionarioPostagem();
@@ -92,9 +93,10 @@ private:
     QStringList m_setoresProduto;
     QString m_setorInicial;
     bool m_postagensAbertas = false;
+    bool m_fatosLidos = false;
 
-    TSQLQuery m_sqlProgEncerrada, m_sqlReqMPrima, m_sqlItensFicha, m_sqlProdutoSetor;
-    TSQLQuery m_sqlPostouSetor, m_sqlNomeAgrup, m_sqlProducao, m_sqlSubfichasBaixadas;
+    TSQLQuery m_sqlFatosFicha, m_sqlReqMPrima, m_sqlItensFicha, m_sqlProdutoSetor;
+    TSQLQuery m_sqlPostouSetor, m_sqlNomeAgrup;
     TSQLQuery m_sqlSubfichas, m_sqlSubFichaQtde, m_sqlFichaPrincipal;
     TSQLQuery m_sqlSubFichaPrincipal, m_sqlSubFichaBaixada, m_sqlPostagens, m_sqlFichaCorte;
 
