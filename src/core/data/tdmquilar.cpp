@@ -16,10 +16,14 @@ bool ModoEntradaSaida(const QString& empresa, bool baixaSetorEntrada)
     return empresa == QLatin1String("POLENTO") || baixaSetorEntrada;
 }
 
-QString SqlItensFicha()
+QString SqlItensFicha(bool comSetoresProduto)
 {
-    return QStringLiteral(
-        R"(select PROD_IT, PADRON_IT, (select DESC_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as DESC_PROD, (select DESC_PP from PADRONIZ_PRODUTO PA where PA.PROD_PP = IT.PROD_IT and PA.PADRONIZ_PP = IT.PADRON_IT) as DESC_PAD, (select SETORINICIAL_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as SETOR_INICIAL from ITENSPV IT where PROG_IT=:PROG and FICHA_IT=:FICHA)");
+    // The validation also takes the product's sectors in the sequence (a comma list), saving a statement.
+    return comSetoresProduto
+        ? QStringLiteral(
+            R"(select PROD_IT, PADRON_IT, (select DESC_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as DESC_PROD, (select DESC_PP from PADRONIZ_PRODUTO PA where PA.PROD_PP = IT.PROD_IT and PA.PADRONIZ_PP = IT.PADRON_IT) as DESC_PAD, (select SETORINICIAL_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as SETOR_INICIAL, (select cast(list(PS.CODIGO_SETOR_PS, ',') as varchar(4000)) from PRODUTO_SETOR PS left join SETOR SE on SE.COD_SE = PS.CODIGO_SETOR_PS where PS.CODIGO_PRODUTO_PS = IT.PROD_IT and SE.SEQPROD_SE = 'S') as SETORES_PRODUTO from ITENSPV IT where PROG_IT=:PROG and FICHA_IT=:FICHA)")
+        : QStringLiteral(
+            R"(select PROD_IT, PADRON_IT, (select DESC_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as DESC_PROD, (select DESC_PP from PADRONIZ_PRODUTO PA where PA.PROD_PP = IT.PROD_IT and PA.PADRONIZ_PP = IT.PADRON_IT) as DESC_PAD, (select SETORINICIAL_PR from PRODUTO PR where PR.COD_PR = IT.PROD_IT) as SETOR_INICIAL from ITENSPV IT where PROG_IT=:PROG and FICHA_IT=:FICHA)");
 }
 
 QStringList SqlPostagensFicha(bool porSubFicha, bool porSetor, bool porSubProd, bool porSubProdMPrima)

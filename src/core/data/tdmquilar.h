@@ -79,7 +79,7 @@ bool ModoEntradaSaida(const QString& empresa, bool baixaSetorEntrada);
 
 // The order items of a sheet (parameters PROG and FICHA) with product and pattern descriptions and
 // the product's initial sector: read by the validation, the posting and the day page alike.
-QString SqlItensFicha();
+QString SqlItensFicha(bool comSetoresProduto = false);
 
 // The postings of a sheet with each sector's grouping sector (SETOR_AGRUP), narrowed as asked;
 // parameters PROG, FICHA and, when narrowed, SUBFICHA, SETOR, SUBPROD and SUBPROD_MPRIMA. The

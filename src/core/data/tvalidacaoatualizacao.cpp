@@ -67,7 +67,7 @@ TValidacaoAtualizacao::TValidacaoAtualizacao(TdmQuilar& dm) : m_dm(dm), m_d(dm.D
 void TValidacaoAtualizacao::AtribuirConexao(TConexao* conexao)
 {
     for (TSQLQuery* q : {&m_sqlFatosFicha, &m_sqlReqMPrima, &m_sqlItensFicha,
-                         &m_sqlProdutoSetor, &m_sqlPostouSetor, &m_sqlNomeAgrup,
+                         &m_sqlPostouSetor, &m_sqlNomeAgrup,
                          &m_sqlSubfichas, &m_sqlSubFichaQtde, &m_sqlFichaPrincipal,
                          &m_sqlSubFichaPrincipal, &m_sqlSubFichaBaixada, &m_sqlPostagens,
                          &m_sqlFichaCorte})
@@ -267,20 +267,14 @@ V::Recusa TValidacaoAtualizacao::SemRequisicaoMPrimaPendente()
 // posting path. A product with sectors of its own is posted only in those.
 V::Recusa TValidacaoAtualizacao::ProdutoAtualizaNoSetor()
 {
-    m_sqlItensFicha.SetSQL(SqlItensFicha());
+    m_sqlItensFicha.SetSQL(SqlItensFicha(true));
     m_sqlItensFicha.SetParam(QStringLiteral("PROG"), m_d.Prog);
     m_sqlItensFicha.SetParam(QStringLiteral("FICHA"), m_d.Ficha);
     m_sqlItensFicha.Open();
-    const QString produto = m_sqlItensFicha.AsString(QStringLiteral("PROD_IT"));
     m_setorInicial = m_sqlItensFicha.AsString(QStringLiteral("SETOR_INICIAL"));
-
-    TSQLQuery& q = m_sqlProdutoSetor;
-    q.SetSQL(QStringLiteral(
-        R"(SELECT PS.CODIGO_SETOR_PS FROM PRODUTO_SETOR PS LEFT JOIN SETOR SE ON SE.COD_SE = PS.CODIGO_SETOR_PS WHERE PS.CODIGO_PRODUTO_PS = :PROD AND SE.SEQPROD_SE = 'S')"));
-    q.SetParam(QStringLiteral("PROD"), produto);
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next()) m_setoresProduto.append(q.AsString(QStringLiteral("CODIGO_SETOR_PS")));
-    q.Close();
+    // The product's sectors come with its item row (a comma list): no statement of their own.
+    const QString setoresProduto = m_sqlItensFicha.AsString(QStringLiteral("SETORES_PRODUTO"));
+    if (!setoresProduto.isEmpty()) m_setoresProduto = setoresProduto.split(QLatin1Char(','));
     if (!m_setoresProduto.isEmpty() && !m_setoresProduto.contains(m_d.Setor))
         return QStringLiteral("Produto não atualiza no setor ") + Aspas(m_d.Setor) + QStringLiteral(".");
     return {};

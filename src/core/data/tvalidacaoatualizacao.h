@@ -95,7 +95,7 @@ private:
     bool m_postagensAbertas = false;
     bool m_fatosLidos = false;
 
-    TSQLQuery m_sqlFatosFicha, m_sqlReqMPrima, m_sqlItensFicha, m_sqlProdutoSetor;
+    TSQLQuery m_sqlFatosFicha, m_sqlReqMPrima, m_sqlItensFicha;
     TSQLQuery m_sqlPostouSetor, m_sqlNomeAgrup;
     TSQLQuery m_sqlSubfichas, m_sqlSubFichaQtde, m_sqlFichaPrincipal;
     TSQLQuery m_sqlSubFichaPrincipal, m_sqlSubFichaBaixada, m_sqlPostagens, m_sqlFichaCorte;

@@ -38,6 +38,7 @@ struct TEstacao::Privado {
     QString ultimaRecusa;
     bool adiarErro = false;      // the caller shows a refusal after its transaction ends
     QDateTime dataHoraValidacao; // server time read by the last accepted validation
+    quint64 epocaValidacao = 0, geracaoValidacao = 0; // the transaction that read it
     TSQLQuery* itens = nullptr;  // order items of the last accepted reading
     QVariantMap linhaGravada;    // the posting row as written, for the sectors-updated panel
     TBaixaParcial bxParcial;

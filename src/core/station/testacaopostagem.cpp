@@ -124,6 +124,8 @@ bool TEstacao::ValidarLeitura(const TDadosValidacaoSetor& d, double& qtde)
     CampoHora = dados.CampoHora;
     TipoAtualizacao = dados.TipoAtualizacao;
     m_d->dataHoraValidacao = dados.DataHora;
+    m_d->epocaValidacao = Sistema().Conexao->EpocaTransacao();
+    m_d->geracaoValidacao = Sistema().Conexao->Geracao();
     if (d.Tipo != QLatin1String("FC")) {
         // The validation of these kinds has just read the same order items; reuse them.
         TSQLQuery& itensDm = dm.ItensFicha();
@@ -147,6 +149,12 @@ bool TEstacao::ValidarLeitura(const TDadosValidacaoSetor& d, double& qtde)
 TDataBaixa TEstacao::ObterDataBaixa()
 {
     if (DataBaixaManual.isValid()) return TDataBaixa(QStringLiteral("S"), DataBaixaManual);
+    // The validation of this reading read the server's clock moments ago, in this same transaction:
+    // no second round trip for it.
+    const TConexao& con = *Sistema().Conexao;
+    if (m_d->dataHoraValidacao.isValid() && con.EmTransacao() && con.EpocaTransacao() == m_d->epocaValidacao
+        && con.Geracao() == m_d->geracaoValidacao)
+        return TDataBaixa(QStringLiteral("N"), m_d->dataHoraValidacao);
     return TDataBaixa(QStringLiteral("N"), Dm().DataHoraServidor());
 }
 

@@ -264,7 +264,7 @@ TPainelDia::TProdutoFicha TPainelDia::ProdutoFicha(const QString& prog, const QS
             if (p.Name.compare(parametro, Qt::CaseInsensitive) == 0) return p.Value;
         return QVariant();
     };
-    const bool daLeitura = itens && itens->Active() && itens->SQL() == m_sqlItens->SQL()
+    const bool daLeitura = itens && itens->Active() && (itens->SQL() == m_sqlItens->SQL() || itens->SQL().join(QLatin1Char('\n')) == SqlItensFicha(true))
         && valor(*itens, QStringLiteral("PROG")) == QVariant(prog) && valor(*itens, QStringLiteral("FICHA")) == QVariant(ficha);
     TSQLQuery& q = *m_sqlItens;
     if (!daLeitura) {
