@@ -82,28 +82,7 @@ QString TComandoFb::Posicional(const QString& t, QStringList& nomes)
     QString r;
     r.reserve(t.size());
     const int n = t.size();
-    int fimParametros = n; // an EXECUTE BLOCK's body uses ":variavel" for its own variables
-    {
-        const QString inicio = t.trimmed().left(13).toUpper().simplified();
-        if (inicio.startsWith(QLatin1String("EXECUTE BLOCK"))) {
-            const int bloco = t.indexOf(QLatin1String("block"), 0, Qt::CaseInsensitive) + 5;
-            int i = bloco;
-            while (i < n && t[i].isSpace()) ++i;
-            fimParametros = i; // no parameter list: no parameters
-            if (i < n && t[i] == QLatin1Char('(')) {
-                int nivel = 0;
-                for (; i < n; ++i) {
-                    if (const int fim = textosql::FimTrechoInerte(t, i); fim >= 0) {
-                        i = fim;
-                        continue;
-                    }
-                    if (t[i] == QLatin1Char('(')) ++nivel;
-                    else if (t[i] == QLatin1Char(')') && --nivel == 0) break;
-                }
-                fimParametros = i;
-            }
-        }
-    }
+    const int fimParametros = textosql::FimParametros(t);
     for (int i = 0; i < n; ++i) {
         const QChar c = t[i];
         if (const int fim = textosql::FimTrechoInerte(t, i); fim >= 0) {

@@ -34,10 +34,59 @@ int FimTrechoInerte(const QString& t, int i)
     return -1;
 }
 
+namespace {
+
+// Past blanks and comments from i.
+int PularBrancos(const QString& t, int i)
+{
+    const int n = t.size();
+    while (i < n) {
+        if (t[i].isSpace()) {
+            ++i;
+        } else if (t[i] != QLatin1Char('\'') && t[i] != QLatin1Char('"') && FimTrechoInerte(t, i) >= 0) {
+            i = FimTrechoInerte(t, i) + 1;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// The word at i when it is `palavra` (any case): the index past it; otherwise -1.
+int Palavra(const QString& t, int i, QLatin1String palavra)
+{
+    const int fim = i + palavra.size();
+    if (fim > t.size() || t.mid(i, palavra.size()).compare(palavra, Qt::CaseInsensitive) != 0) return -1;
+    if (fim < t.size() && CharIdent(t[fim])) return -1;
+    return fim;
+}
+
+} // namespace
+
+int FimParametros(const QString& t)
+{
+    const int n = t.size();
+    int i = Palavra(t, PularBrancos(t, 0), QLatin1String("execute"));
+    if (i < 0) return n;
+    i = Palavra(t, PularBrancos(t, i), QLatin1String("block"));
+    if (i < 0) return n;
+    i = PularBrancos(t, i);
+    if (i >= n || t[i] != QLatin1Char('(')) return i; // no parameter list: no parameters
+    for (int nivel = 0; i < n; ++i) {
+        if (const int fim = FimTrechoInerte(t, i); fim >= 0) {
+            i = fim;
+            continue;
+        }
+        if (t[i] == QLatin1Char('(')) ++nivel;
+        else if (t[i] == QLatin1Char(')') && --nivel == 0) return i;
+    }
+    return n;
+}
+
 QStringList NomesParametros(const QString& t)
 {
     QStringList r;
-    const int n = t.size();
+    const int n = FimParametros(t);
     for (int i = 0; i < n; ++i) {
         const QChar c = t[i];
         if (const int fim = FimTrechoInerte(t, i); fim >= 0) {

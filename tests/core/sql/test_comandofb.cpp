@@ -4,6 +4,7 @@
 #include "sql/equilarerror.h"
 #include "sql/tcomandofb.h"
 #include "sql/tconexao.h"
+#include "sql/textosql.h"
 #include "sql/tsqlquery.h"
 
 #include <QSqlDatabase>
@@ -258,12 +259,50 @@ TEST(ComandoFb, ParametrosNomeadosViramPosicionais)
          {"P", "Q"}},
         {"EXECUTE BLOCK AS declare n int; begin select 1 from rdb$database into :n; end",
          "EXECUTE BLOCK AS declare n int; begin select 1 from rdb$database into :n; end", {}},
+        // A comment or a line break before or inside the keywords is still a block.
+        {"/* :X */ -- the reading\n execute\n  block (P int = :P) as declare v int; begin v = :P; end",
+         "/* :X */ -- the reading\n execute\n  block (P int = ?) as declare v int; begin v = :P; end", {"P"}},
+        {"execute procedure SP_X :A, :B", "execute procedure SP_X ?, ?", {"A", "B"}},
+        {"select :EXECUTE_BLOCK from T", "select ? from T", {"EXECUTE_BLOCK"}},
     };
     for (const Caso& c : casos) {
         QStringList nomes;
         EXPECT_EQ(TComandoFb::Posicional(QString::fromUtf8(c.texto), nomes), QString::fromUtf8(c.servidor)) << c.texto;
         EXPECT_EQ(nomes, c.nomes) << c.texto;
+        // The query's parameter list is the same one.
+        EXPECT_EQ(textosql::NomesParametros(QString::fromUtf8(c.texto)), c.nomes) << c.texto;
     }
+}
+
+TEST_F(ComandoFbTest, BlocoUsaAsPropriasVariaveisEOsParametrosDaConsulta)
+{
+    TConexao& c = *sis().Conexao;
+    TSQLQuery q(&c, QStringLiteral("bloco"));
+    q.SetSQL(QStringLiteral("execute block (K integer = :K, V varchar(10) = :V) returns (N integer) as\n"
+                            "declare total integer;\n"
+                            "begin\n"
+                            "  insert into T_TIPOS (K, V) values (:K, :V);\n"
+                            "  insert into T_TIPOS (K, V) values (:K + 1, :V);\n"
+                            "  select count(*) from T_TIPOS where V = :V into :total;\n"
+                            "  N = :total;\n"
+                            "  suspend;\n"
+                            "end"));
+    ASSERT_EQ(q.Params().size(), 2);
+    EXPECT_EQ(q.Params()[0].Name, QStringLiteral("K"));
+    EXPECT_EQ(q.Params()[1].Name, QStringLiteral("V"));
+    q.LinhaUnica = true;
+    for (int vez = 1; vez <= 2; ++vez) {
+        TTransacao t(c); // it writes
+        q.SetParam(QStringLiteral("K"), 10 * vez);
+        q.SetParam(QStringLiteral("V"), QStringLiteral("b"));
+        const TIdasVoltas antes = c.IdasVoltas();
+        q.Open();
+        EXPECT_EQ(q.Campo(QStringLiteral("N")).toInt(), 2 * vez);
+        EXPECT_EQ((c.IdasVoltas() - antes).Execucoes, 1u);
+        q.Close();
+        t.Commit();
+    }
+    EXPECT_EQ(LinhasQt(QStringLiteral("select K from T_TIPOS where V = 'b' order by K")).size(), 4);
 }
 
 TEST_F(ComandoFbTest, ErroDoServidorTrazTextoECodigos)
