@@ -203,6 +203,7 @@ private:
     void CarregarListas();
     void ResolverDuvida(const QString& descricaoAtual);
     void RegistrarLeitura(); // the reading's id, in its transaction, just before the commit
+    static QString NovoIdLeitura();
     void PrepararConexao();
     void Tons(const int (*tons)[2], int n);
     void AtualizarTimer1PorSetor();

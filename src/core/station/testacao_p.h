@@ -45,6 +45,7 @@ struct TEstacao::Privado {
 
     // statements, kept so prepared handles are reused
     TSQLQuery sqlItens, sqlInserirSaida, sqlInserirEntrada, sqlCompletarEntrada;
+    TSQLQuery sqlInserirSaidaLeitura, sqlInserirEntradaLeitura; // the same, with the reading's record
     TSQLQuery sqlExterno, sqlReplicar, sqlInserirReplica;
     TSQLQuery sqlMPrimaProcesso, sqlOrdemEntradaMP, sqlInserirEntradaMP, sqlCodCxUnit;
     TSQLQuery sqlFoto, sqlSetoresFunc, sqlFuncSetor, sqlLista;
@@ -60,6 +61,7 @@ struct TEstacao::Privado {
     bool naConexao = false;            // an action of ExecutarNaConexao is under way
     QString descricaoLeitura;          // what that action reads
     QString idEmCommit;                // id sent with the commit under way
+    bool leituraPropria = false;       // inside TransacaoLeitura, in a transaction of its own
     QString duvidaId, duvidaDescricao; // the reading whose commit got no answer
     TSQLQuery sqlRegistrarLeitura, sqlProcurarLeitura;
 };

@@ -123,11 +123,13 @@ void TEstacao::ResolverDuvida(const QString& descricaoAtual)
     }
 }
 
+QString TEstacao::NovoIdLeitura() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
 void TEstacao::RegistrarLeitura()
 {
     if (!m_d->registraLeituras) return;
     // Written in the reading's own transaction: the id is there exactly when the reading is.
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString id = NovoIdLeitura();
     m_d->sqlRegistrarLeitura.SetParam(QStringLiteral("ID"), id);
     m_d->sqlRegistrarLeitura.ExecSQL();
     m_d->idEmCommit = id;

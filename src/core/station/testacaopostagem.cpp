@@ -67,6 +67,29 @@ constexpr int kTentativasLeitura = 8;
 // isc_unique_key_violation, isc_no_dup: two first postings of a ticket created its row at once.
 bool ChaveDuplicada(const EDatabaseError& e) { return e.TemCodigo(335544665) || e.TemCodigo(335544349); }
 
+// The posting and the reading's record travel as one statement: the record's insert is appended
+// to the posting's, whose values become the block's parameters, typed after the columns they fill.
+QString ComRegistroLeitura(const QString& insercao)
+{
+    const int abre = insercao.indexOf(QLatin1Char('('));
+    const int fecha = insercao.indexOf(QLatin1Char(')'), abre);
+    const QString tabela = insercao.left(abre).simplified().section(QLatin1Char(' '), 2, 2);
+    const QStringList colunas = insercao.mid(abre + 1, fecha - abre - 1).split(QLatin1Char(','));
+    const int valores = insercao.indexOf(QLatin1Char('('), insercao.indexOf(QLatin1String("values"), fecha, Qt::CaseInsensitive));
+    const QStringList itens =
+        insercao.mid(valores + 1, insercao.lastIndexOf(QLatin1Char(')')) - valores - 1).split(QLatin1Char(','));
+    Q_ASSERT(colunas.size() == itens.size());
+    QStringList parametros;
+    for (int i = 0; i < itens.size(); ++i) {
+        const QString v = itens[i].trimmed();
+        if (v.startsWith(QLatin1Char(':')))
+            parametros << QStringLiteral("%1 type of column %2.%3 = %4").arg(v.mid(1), tabela, colunas[i].trimmed(), v);
+    }
+    parametros << QStringLiteral("ID_LEITURA type of column LEITURA_ESTACAO.ID_LE = :ID_LEITURA");
+    return QStringLiteral("execute block (%1)\nas\nbegin\n%2;\ninsert into LEITURA_ESTACAO (ID_LE) values (:ID_LEITURA);\nend")
+        .arg(parametros.join(QStringLiteral(", ")), insercao);
+}
+
 const char* const kSqlCodCxUnit =
     R"(update CODCXUNIT set DTBAIXA_CX=cast('now' as timestamp) where PROG_CX=:PROG and FICHA_CX=:FICHA and DTBAIXA_CX is null)";
 
@@ -74,7 +97,8 @@ const char* const kSqlCodCxUnit =
 
 void TEstacao::Privado::PrepararPostagem(TConexao* con)
 {
-    for (TSQLQuery* q : {&sqlItens, &sqlInserirSaida, &sqlInserirEntrada, &sqlCompletarEntrada,
+    for (TSQLQuery* q : {&sqlItens, &sqlInserirSaida, &sqlInserirEntrada, &sqlInserirSaidaLeitura,
+                         &sqlInserirEntradaLeitura, &sqlCompletarEntrada,
                          &sqlExterno, &sqlReplicar, &sqlInserirReplica, &sqlMPrimaProcesso, &sqlOrdemEntradaMP,
                          &sqlInserirEntradaMP, &sqlCodCxUnit, &sqlTravarFicha})
         q->SetConexao(con);
@@ -82,6 +106,8 @@ void TEstacao::Privado::PrepararPostagem(TConexao* con)
     sqlItens.SetSQL(SqlItensFicha());
     sqlInserirSaida.SetSQL(QString::fromUtf8(kSqlInserirSaida));
     sqlInserirEntrada.SetSQL(QString::fromUtf8(kSqlInserirEntrada));
+    sqlInserirSaidaLeitura.SetSQL(ComRegistroLeitura(QString::fromUtf8(kSqlInserirSaida)));
+    sqlInserirEntradaLeitura.SetSQL(ComRegistroLeitura(QString::fromUtf8(kSqlInserirEntrada)));
     sqlCompletarEntrada.SetSQL(QString::fromUtf8(kSqlCompletarEntrada));
     sqlReplicar.SetSQL(QString::fromUtf8(kSqlReplicar));
     sqlInserirReplica.SetSQL(QString::fromUtf8(kSqlInserirReplica));
@@ -177,12 +203,18 @@ void TEstacao::TravarFicha(const QString& chave)
 bool TEstacao::TransacaoLeitura(const QString& chaveFicha, const std::function<bool()>& trabalho)
 {
     TConexao& con = *Sistema().Conexao;
+    struct Fim {
+        bool& propria;
+        ~Fim() { propria = false; }
+    } fim{m_d->leituraPropria};
     for (int tentativa = 1;; ++tentativa) {
         std::optional<TTransacao> tr(std::in_place, con);
+        m_d->idEmCommit.clear(); // an earlier attempt's record rolled back with it
+        m_d->leituraPropria = tr->Propria();
         try {
             TravarFicha(chaveFicha);
             if (!trabalho()) return false; // the refusal's transaction rolls back here
-            if (tr->Propria()) RegistrarLeitura();
+            if (tr->Propria() && m_d->idEmCommit.isEmpty()) RegistrarLeitura(); // not written with the posting
             tr->Commit();
             m_d->idEmCommit.clear();
             return true;
@@ -335,7 +367,11 @@ void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const Q
         // No entry of this sector is loaded (the screen and the validation disagree on the mode):
         // a new exit posting, never a change to another sector's row.
     }
-    TSQLQuery& q = entrada ? m_d->sqlInserirEntrada : m_d->sqlInserirSaida;
+    const bool comRegistro = m_d->leituraPropria && m_d->registraLeituras && m_d->idEmCommit.isEmpty();
+    TSQLQuery& q = comRegistro ? (entrada ? m_d->sqlInserirEntradaLeitura : m_d->sqlInserirSaidaLeitura)
+                               : (entrada ? m_d->sqlInserirEntrada : m_d->sqlInserirSaida);
+    const QString idLeitura = comRegistro ? NovoIdLeitura() : QString();
+    if (comRegistro) q.SetParam(QStringLiteral("ID_LEITURA"), idLeitura);
     q.SetParam(QStringLiteral("PROG"), prog);
     q.SetParam(QStringLiteral("FICHA"), ficha);
     q.SetParam(QStringLiteral("SUBFICHA"), subFicha);
@@ -353,6 +389,7 @@ void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const Q
     q.SetParam(QStringLiteral("ID_SUBPROD"), id(ids.IdSubProd));
     q.SetParam(QStringLiteral("SUBPROD_MPRIMA"), id(ids.SubProdMPrimaId));
     q.ExecSQL();
+    if (comRegistro) m_d->idEmCommit = idLeitura;
 
     // The key is the database's; the panel row is shown without it until the next load.
     m_d->linhaGravada.clear();

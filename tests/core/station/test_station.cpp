@@ -183,6 +183,44 @@ TEST_F(EstacaoTest, ModoEntradaSaidaUsaUmaLinhaPorSetor)
     EXPECT_EQ(Postagens(), 1);
 }
 
+// The reading's record (what a reading in doubt is looked up by) is written with the posting, once
+// per committed reading whichever statement wrote the posting, and never for a refusal.
+TEST_F(EstacaoTest, UmRegistroPorLeituraGravada)
+{
+    f->FichaComItem(U("000001"), U("0002"), 50, U("P1"), U("00000002"));
+    struct Passo {
+        const char* setor;
+        const char* ficha;
+        bool entradaSaida;
+        bool gravada;
+    };
+    const Passo passos[] = {
+        {"02", "0001", false, false}, // 01 has not posted it
+        {"01", "0001", false, true},  // a new exit posting
+        {"01", "0001", false, false}, // already posted here
+        {"02", "0001", false, true},
+        {"01", "0002", true, true},   // the entry: a new row
+        {"01", "0002", true, true},   // its exit: the same row updated
+        {"01", "0002", true, false},
+    };
+    int gravadas = 0;
+    bool modo = false;
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(std::string(p.setor) + "/" + p.ficha);
+        if (p.entradaSaida != modo) {
+            f->Param(U("QUILAR"), U("BAIXA_SETOR_ENTRADA"), p.entradaSaida ? U("S") : U("N"));
+            m_est.reset();
+            modo = p.entradaSaida;
+        }
+        Posto(U(p.setor));
+        Digitar(U("000001"), U(p.ficha));
+        EXPECT_EQ(visao.UltimaFoiErro(), !p.gravada) << visao.UltimaMensagem().toStdString();
+        gravadas += p.gravada;
+        EXPECT_EQ(banco->Contar(U("LEITURA_ESTACAO")), gravadas);
+    }
+    EXPECT_EQ(banco->Linhas(U("select count(distinct ID_LE) from LEITURA_ESTACAO")).first().first().toInt(), gravadas);
+}
+
 TEST_F(EstacaoTest, DataBaixaManualValeParaAsPostagensSeguintes)
 {
     f->FichaComItem(U("000001"), U("0002"), 20, U("P1"), U("00000001"), U("002"));
