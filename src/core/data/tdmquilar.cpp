@@ -574,6 +574,11 @@ TSQLQuery& TdmQuilar::Postagens() { return m_validacao->Postagens(); }
 TSQLQuery& TdmQuilar::FichaCorte() { return m_validacao->FichaCorte(); }
 bool TdmQuilar::PostagensDaValidacao() const { return m_validacao->PostagensDaValidacao(); }
 
+void TdmQuilar::TomarVezFicha(const QString& chave) { m_validacao->TomarVez(chave); }
+void TdmQuilar::TomarVezFichaNaValidacao(const QString& chave) { m_validacao->TomarVezNaValidacao(chave); }
+bool TdmQuilar::VezFichaPendente() const { return m_validacao->VezPendente(); }
+void TdmQuilar::DescartarVezFicha() { m_validacao->DescartarVez(); }
+
 TRetorno TdmQuilar::VerificarFichaOperacaoSetor(const QString& prog, const QString& ficha, const QString& setor)
 {
     m_sqlOpSetorPendente.SetSQL(QStringLiteral(

@@ -110,6 +110,11 @@ public:
     TRetorno ValidarAtualizacao();
     // Copies `dados` in, validates, and copies the record back into `dados`.
     TRetorno ValidarAtualizacao(TDadosQuilar& dados);
+    // The ticket's turn in the reading's transaction: now, or with the next validation's first read.
+    void TomarVezFicha(const QString& chave);
+    void TomarVezFichaNaValidacao(const QString& chave);
+    bool VezFichaPendente() const;
+    void DescartarVezFicha();
     // Ok when the sheet has no per-sector operation sheet with operations still to record.
     TRetorno VerificarFichaOperacaoSetor(const QString& prog, const QString& ficha, const QString& setor);
 

@@ -19,6 +19,34 @@ QStringList SepararVirgulas(const QString& s)
     return s.split(QLatin1Char(','));
 }
 
+// The ticket's turn: its row is written first in the reading's transaction. A second station's
+// write waits for the first to end (bounded by the connection's lock wait) and then fails with a
+// conflict, after which its reading starts over and sees the first station's posting.
+const char* const kSqlVez = R"(update or insert into TRAVA_FICHA (CHAVE_TF) values (:CHAVE) matching (CHAVE_TF))";
+
+// The sheet's single-row facts the checks need (operation sheets pending in the sector, the
+// program closed, the sheet's pairs, sub-sheets posted in the sector).
+const char* const kSqlFatos = R"(select
+  (select count(*) from PRODUCAO_OP_SETOR P where P.PROG_OS = :PROG and P.FICHA_OS = :FICHA and P.SETOR_OS = :SETOR and (select count(*) from PRODUCAO_SETOR_OPERACAO SO where SO.PROG_SO = P.PROG_OS and SO.FICHA_SO = P.FICHA_OS and SO.SETOR_SO = P.SETOR_OS and SO.OPERACAO_SO = P.OPERACAO_OS) = 0) OP_PENDENTES,
+  (select ENCERRADA_PO from PROGRAMACAO where NUM_PO = :PROG) ENCERRADA_PO,
+  (select count(*) from PRODUCAO where PROG_PR = :PROG and FICHA_PR = :FICHA) N_PR,
+  (select QTDE_PR from PRODUCAO where PROG_PR = :PROG and FICHA_PR = :FICHA) QTDE_PR,
+  (select count(*) from PRODUCAO_SETOR PS where PS.PROG_PS = :PROG and PS.FICHA_PS = :FICHA and PS.SETOR_PS = :SETOR and PS.SUBFICHA_PS <> '0000') SUBFICHAS_BAIXADAS
+from RDB$DATABASE)";
+
+// The turn and the facts in one statement; its single row comes back with the execution.
+QString VezComFatos()
+{
+    return QStringLiteral("execute block (CHAVE type of column TRAVA_FICHA.CHAVE_TF = :CHAVE, "
+                          "PROG type of column PRODUCAO_SETOR.PROG_PS = :PROG, "
+                          "FICHA type of column PRODUCAO_SETOR.FICHA_PS = :FICHA, "
+                          "SETOR type of column PRODUCAO_SETOR.SETOR_PS = :SETOR)\n"
+                          "returns (OP_PENDENTES bigint, ENCERRADA_PO type of column PROGRAMACAO.ENCERRADA_PO, "
+                          "N_PR bigint, QTDE_PR type of column PRODUCAO.QTDE_PR, SUBFICHAS_BAIXADAS bigint)\n"
+                          "as\nbegin\n%1;\n%2\ninto :OP_PENDENTES, :ENCERRADA_PO, :N_PR, :QTDE_PR, :SUBFICHAS_BAIXADAS;\nsuspend;\nend")
+        .arg(QString::fromUtf8(kSqlVez), QString::fromUtf8(kSqlFatos));
+}
+
 } // namespace
 
 using V = TValidacaoAtualizacao;
@@ -66,12 +94,24 @@ TValidacaoAtualizacao::TValidacaoAtualizacao(TdmQuilar& dm) : m_dm(dm), m_d(dm.D
 
 void TValidacaoAtualizacao::AtribuirConexao(TConexao* conexao)
 {
-    for (TSQLQuery* q : {&m_sqlFatosFicha, &m_sqlReqMPrima, &m_sqlItensFicha,
+    for (TSQLQuery* q : {&m_sqlFatosFicha, &m_sqlVez, &m_sqlVezFatos, &m_sqlReqMPrima, &m_sqlItensFicha,
                          &m_sqlPostouSetor, &m_sqlNomeAgrup,
                          &m_sqlSubfichas, &m_sqlSubFichaQtde, &m_sqlFichaPrincipal,
                          &m_sqlSubFichaPrincipal, &m_sqlSubFichaBaixada, &m_sqlPostagens,
                          &m_sqlFichaCorte})
         q->SetConexao(conexao);
+    m_sqlVez.SetSQL(QString::fromUtf8(kSqlVez));
+    m_sqlFatosFicha.SetSQL(QString::fromUtf8(kSqlFatos));
+    m_sqlFatosFicha.LinhaUnica = true;
+    m_sqlVezFatos.SetSQL(VezComFatos());
+    m_sqlVezFatos.LinhaUnica = true;
+}
+
+void TValidacaoAtualizacao::TomarVez(const QString& chave)
+{
+    m_vezPendente.clear();
+    m_sqlVez.SetParam(QStringLiteral("CHAVE"), chave);
+    m_sqlVez.ExecSQL();
 }
 
 bool TValidacaoAtualizacao::EhTipo(const char* tipo) const { return m_d.Tipo == QLatin1String(tipo); }
@@ -87,6 +127,12 @@ TRetorno TValidacaoAtualizacao::Validar()
 {
     TDadosQuilar& d = m_d;
     ++m_validacoes;
+    m_fatosLidos = false;
+    // The turn comes before anything read about the ticket; a sheet reads its facts with it.
+    if (VezPendente()) {
+        if (Checagens().data() == kChecagensFicha) FatosFicha();
+        else TomarVez(m_vezPendente);
+    }
     m_dm.AtualizarCadastros();
     const TConfigQuilar& cfg = m_dm.Config();
     d.Qtde = 0;
@@ -102,7 +148,6 @@ TRetorno TValidacaoAtualizacao::Validar()
     m_setoresProduto.clear();
     m_setorInicial.clear();
     m_postagensAbertas = false;
-    m_fatosLidos = false;
 
     for (const Checagem c : Checagens())
         if (const Recusa recusa = (this->*c)()) return {false, *recusa};
@@ -531,26 +576,20 @@ V::Recusa TValidacaoAtualizacao::SubFichaEncontrada()
     return {};
 }
 
-// The sheet's single-row facts the checks need (operation sheets pending in the sector, the
-// program closed, the sheet's pairs, sub-sheets posted in the sector), read together once per
-// validation: one round trip instead of one per check.
+// The sheet's facts, read together once per validation: one round trip instead of one per check.
 TSQLQuery& TValidacaoAtualizacao::FatosFicha()
 {
-    TSQLQuery& q = m_sqlFatosFicha;
-    if (m_fatosLidos) return q;
-    q.SetSQL(QStringLiteral(R"(select
-  (select count(*) from PRODUCAO_OP_SETOR P where P.PROG_OS = :PROG and P.FICHA_OS = :FICHA and P.SETOR_OS = :SETOR and (select count(*) from PRODUCAO_SETOR_OPERACAO SO where SO.PROG_SO = P.PROG_OS and SO.FICHA_SO = P.FICHA_OS and SO.SETOR_SO = P.SETOR_OS and SO.OPERACAO_SO = P.OPERACAO_OS) = 0) OP_PENDENTES,
-  (select ENCERRADA_PO from PROGRAMACAO where NUM_PO = :PROG) ENCERRADA_PO,
-  (select count(*) from PRODUCAO where PROG_PR = :PROG and FICHA_PR = :FICHA) N_PR,
-  (select QTDE_PR from PRODUCAO where PROG_PR = :PROG and FICHA_PR = :FICHA) QTDE_PR,
-  (select count(*) from PRODUCAO_SETOR PS where PS.PROG_PS = :PROG and PS.FICHA_PS = :FICHA and PS.SETOR_PS = :SETOR and PS.SUBFICHA_PS <> '0000') SUBFICHAS_BAIXADAS
-from RDB$DATABASE)"));
-    q.LinhaUnica = true;
+    if (m_fatosLidos) return *m_fatos;
+    const bool comVez = VezPendente();
+    TSQLQuery& q = comVez ? m_sqlVezFatos : m_sqlFatosFicha;
+    if (comVez) q.SetParam(QStringLiteral("CHAVE"), m_vezPendente);
     q.SetParam(QStringLiteral("PROG"), m_d.Prog);
     q.SetParam(QStringLiteral("FICHA"), m_d.Ficha);
     q.SetParam(QStringLiteral("SETOR"), m_d.Setor);
     q.Open();
+    m_vezPendente.clear();
     m_fatosLidos = true;
+    m_fatos = &q;
     return q;
 }
 

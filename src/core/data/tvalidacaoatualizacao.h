@@ -23,6 +23,13 @@ public:
     // Validates dm.DadosQuilar in place.
     TRetorno Validar();
 
+    // The ticket's turn (its row in TRAVA_FICHA written in the reading's transaction), now, or
+    // with the first thing the next validation reads (the sheet's facts: one round trip for both).
+    void TomarVez(const QString& chave);
+    void TomarVezNaValidacao(const QString& chave) { m_vezPendente = chave; }
+    bool VezPendente() const { return !m_vezPendente.isEmpty(); }
+    void DescartarVez() { m_vezPendente.clear(); }
+
     TSQLQuery& ItensFicha() { return m_sqlItensFicha; }
     TSQLQuery& Postagens() { return m_sqlPostagens; }
     TSQLQuery& FichaCorte() { return m_sqlFichaCorte; }
@@ -94,6 +101,9 @@ private:
     QString m_setorInicial;
     bool m_postagensAbertas = false;
     bool m_fatosLidos = false;
+    TSQLQuery* m_fatos = nullptr; // the statement that read them
+    QString m_vezPendente;
+    TSQLQuery m_sqlVez, m_sqlVezFatos;
 
     TSQLQuery m_sqlFatosFicha, m_sqlReqMPrima, m_sqlItensFicha;
     TSQLQuery m_sqlPostouSetor, m_sqlNomeAgrup;

@@ -217,8 +217,10 @@ private:
     // (TravarFicha), then runs `trabalho` (validation and writes; false: refused, nothing kept)
     // and commits. When another station posted the same ticket meanwhile, it all runs again from
     // the start, so the validation sees that posting. False also when the turn never came
-    // (UltimaRecusa() then says so).
-    bool TransacaoLeitura(const QString& chaveFicha, const std::function<bool()>& trabalho);
+    // (UltimaRecusa() then says so). With vezNaValidacao the turn is taken by the validation's
+    // first read (the sheet's facts), which `trabalho` must start with.
+    bool TransacaoLeitura(const QString& chaveFicha, const std::function<bool()>& trabalho,
+                          bool vezNaValidacao = false);
     void TravarFicha(const QString& chave);
     static QString ChaveFicha(const QString& prog, const QString& ficha);
     void ExibirProdutoLido(const QString& prod, const QString& descProd, const QString& padron,

@@ -53,7 +53,6 @@ struct TEstacao::Privado {
     TSQLQuery sqlInjUltima, sqlInjOperacao, sqlInjInserirOp;
     TSQLQuery sqlGradeFicha, sqlGradeSubFicha, sqlGradePostada, sqlUltVolume;
     TSQLQuery sqlInserirParcial, sqlInserirGradeParcial;
-    TSQLQuery sqlTravarFicha;
 
     // a lost connection and a reading in doubt
     TConexao* conexao = nullptr;

@@ -56,11 +56,6 @@ const char* const kSqlOrdemEntradaMP =
 const char* const kSqlInserirEntradaMP =
     R"(INSERT INTO ENTRADAMP (FILIAL_EMP, FORNEC_EMP, DOCTO_EMP, SERIE_EMP, ITEM_EMP, ORDEM_EMP, MPRIMA_EMP, COR_EMP, PROD_EMP, PADRON_EMP, TAMANHO_EMP, MARCA_EMP, DATA_EMP, USUARIO_EMP, COMGRADE_EMP, PRECO_EMP, QTDE_EMP, ATUEST_EMP, ID_PROD_ITEM_ESTOQUE_EMP, INFADIC_EMP, PROG_EMP, FICHA_EMP) VALUES (:FILIAL, -1, :DOCTO, 'PS', :ITEM, :ORDEM, :MPRIMA, :COR, :PROD, :PADRON, :TAMANHO, :MARCA, :DATA, :USUARIO, :COMGRADE, :PRECO, :QTDE, 'S', :ID_PROD_ITEM_ESTOQUE, :INFADIC, :PROG, :FICHA))";
 
-// The ticket's turn: its row is written first in the reading's transaction. A second station's
-// write waits for the first to end (bounded by the connection's lock wait) and then fails with a
-// conflict, after which its reading starts over and sees the first station's posting.
-const char* const kSqlTravarFicha = R"(update or insert into TRAVA_FICHA (CHAVE_TF) values (:CHAVE) matching (CHAVE_TF))";
-
 // Each conflict means another station has just posted the ticket; a handful covers a crowd.
 constexpr int kTentativasLeitura = 8;
 
@@ -100,9 +95,8 @@ void TEstacao::Privado::PrepararPostagem(TConexao* con)
     for (TSQLQuery* q : {&sqlItens, &sqlInserirSaida, &sqlInserirEntrada, &sqlInserirSaidaLeitura,
                          &sqlInserirEntradaLeitura, &sqlCompletarEntrada,
                          &sqlExterno, &sqlReplicar, &sqlInserirReplica, &sqlMPrimaProcesso, &sqlOrdemEntradaMP,
-                         &sqlInserirEntradaMP, &sqlCodCxUnit, &sqlTravarFicha})
+                         &sqlInserirEntradaMP, &sqlCodCxUnit})
         q->SetConexao(con);
-    sqlTravarFicha.SetSQL(QString::fromUtf8(kSqlTravarFicha));
     sqlItens.SetSQL(SqlItensFicha());
     sqlInserirSaida.SetSQL(QString::fromUtf8(kSqlInserirSaida));
     sqlInserirEntrada.SetSQL(QString::fromUtf8(kSqlInserirEntrada));
@@ -194,26 +188,31 @@ QString TEstacao::MensagemFichaEmUso()
     return QStringLiteral("Ficha em uso por outra estação. Leia a ficha novamente.");
 }
 
-void TEstacao::TravarFicha(const QString& chave)
-{
-    m_d->sqlTravarFicha.SetParam(QStringLiteral("CHAVE"), chave);
-    m_d->sqlTravarFicha.ExecSQL();
-}
+void TEstacao::TravarFicha(const QString& chave) { Dm().TomarVezFicha(chave); }
 
-bool TEstacao::TransacaoLeitura(const QString& chaveFicha, const std::function<bool()>& trabalho)
+bool TEstacao::TransacaoLeitura(const QString& chaveFicha, const std::function<bool()>& trabalho,
+                                bool vezNaValidacao)
 {
     TConexao& con = *Sistema().Conexao;
     struct Fim {
         bool& propria;
-        ~Fim() { propria = false; }
-    } fim{m_d->leituraPropria};
+        TdmQuilar& dm;
+        ~Fim()
+        {
+            propria = false;
+            dm.DescartarVezFicha(); // never carried into another reading
+        }
+    } fim{m_d->leituraPropria, Dm()};
     for (int tentativa = 1;; ++tentativa) {
         std::optional<TTransacao> tr(std::in_place, con);
         m_d->idEmCommit.clear(); // an earlier attempt's record rolled back with it
         m_d->leituraPropria = tr->Propria();
         try {
-            TravarFicha(chaveFicha);
+            if (vezNaValidacao) Dm().TomarVezFichaNaValidacao(chaveFicha); // with the sheet's facts
+            else TravarFicha(chaveFicha);
             if (!trabalho()) return false; // the refusal's transaction rolls back here
+            // Written without the turn: a validation that read nothing of the ticket.
+            if (Dm().VezFichaPendente()) throw EQuilarError(QStringLiteral("Leitura gravada sem a vez da ficha."));
             if (tr->Propria() && m_d->idEmCommit.isEmpty()) RegistrarLeitura(); // not written with the posting
             tr->Commit();
             m_d->idEmCommit.clear();
@@ -306,7 +305,7 @@ void TEstacao::AtualizarFicha()
             RetornarExterno(prog, ficha, subFicha, 0, sp->TIPO_SERVICO_EXTERNO_SE, sp->SETOR_SAIDA_EXTERNO_SE);
         MarcarCodCxUnitFicha(setor, prog, ficha, subFicha);
         return true;
-    });
+    }, true);
     if (parcial) {
         AbrirBaixaParcial(prog, ficha, subFicha);
         return;
