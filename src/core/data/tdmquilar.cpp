@@ -72,28 +72,38 @@ void TdmQuilar::AtribuirConexao(TConexao* conexao)
 // the three register tables: any committed insert, update or delete changes it, whoever made it.
 // The company's name and the server's clock, which every validation needs too, come back in the
 // same row: one round trip.
-QString TdmQuilar::AssinaturaCadastros()
+const char* TdmQuilar::ColunasAssinatura()
 {
-    m_sqlAssinatura.SetSQL(QStringLiteral(R"(select
-  (select count(*) from SETOR) N_SE, (select sum(RDB$RECORD_VERSION) from SETOR) V_SE,
+    return R"((select count(*) from SETOR) N_SE, (select sum(RDB$RECORD_VERSION) from SETOR) V_SE,
   (select count(*) from FUNCIONARIO) N_FU, (select sum(RDB$RECORD_VERSION) from FUNCIONARIO) V_FU,
   (select count(*) from SETOR_FUNCIONARIO) N_SF, (select sum(RDB$RECORD_VERSION) from SETOR_FUNCIONARIO) V_SF,
-  (select first 1 NOME_EMPRESA from CONFIG) NOME_EMPRESA, cast('now' as timestamp) DATA_HORA
-from RDB$DATABASE)"));
+  (select first 1 NOME_EMPRESA from CONFIG) NOME_EMPRESA, cast('now' as timestamp) DATA_HORA)";
+}
+
+QString TdmQuilar::AssinaturaCadastros()
+{
+    m_sqlAssinatura.SetSQL(QStringLiteral("select\n  ") + QString::fromUtf8(ColunasAssinatura())
+                           + QStringLiteral("\nfrom RDB$DATABASE"));
     m_sqlAssinatura.LinhaUnica = true;
     m_sqlAssinatura.Open();
+    const QString assinatura = AssinaturaDe(m_sqlAssinatura);
+    m_sqlAssinatura.Close();
+    return assinatura;
+}
+
+QString TdmQuilar::AssinaturaDe(const TSQLQuery& q)
+{
     QStringList partes;
     for (const char* c : {"N_SE", "V_SE", "N_FU", "V_FU", "N_SF", "V_SF"})
-        partes.append(m_sqlAssinatura.Campo(QString::fromLatin1(c)).toString());
-    m_nomeEmpresaCadastros = m_sqlAssinatura.AsString(QStringLiteral("NOME_EMPRESA"));
-    m_dataHoraCadastros = m_sqlAssinatura.AsDateTime(QStringLiteral("DATA_HORA"));
-    m_sqlAssinatura.Close();
+        partes.append(q.Campo(QString::fromLatin1(c)).toString());
+    m_nomeEmpresaCadastros = q.AsString(QStringLiteral("NOME_EMPRESA"));
+    m_dataHoraCadastros = q.AsDateTime(QStringLiteral("DATA_HORA"));
     return partes.join(QLatin1Char('|'));
 }
 
-void TdmQuilar::AtualizarCadastros()
+void TdmQuilar::AtualizarCadastros(const TSQLQuery* lida)
 {
-    const QString assinatura = AssinaturaCadastros();
+    const QString assinatura = lida ? AssinaturaDe(*lida) : AssinaturaCadastros();
     if (m_cachesCarregados && assinatura == m_assinaturaCadastros) return;
     CarregarCaches();
     // The signature read before loading: a change committed meanwhile makes the next reading reload.

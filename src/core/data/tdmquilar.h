@@ -97,8 +97,11 @@ public:
     void AtribuirConexao(TConexao* conexao);
     TConexao* Conexao() const { return m_conexao; }
     // Reloads the sector, badge and employee caches when sectors or employees changed since the
-    // last load (changes made at other stations count at the next reading).
-    void AtualizarCadastros();
+    // last load (changes made at other stations count at the next reading). `lida`: a row that
+    // already holds the signature's columns (read with other things in one statement).
+    void AtualizarCadastros(const TSQLQuery* lida = nullptr);
+    // The signature's columns, with the company's name and the server's clock, as select items.
+    static const char* ColunasAssinatura();
     const TConfigQuilar& Config() const { return m_config; }
     // How many times the caches were loaded (creation included).
     int CargasCadastros() const { return m_cargasCadastros; }
@@ -184,6 +187,7 @@ private:
 
     void CarregarCaches();
     QString AssinaturaCadastros();
+    QString AssinaturaDe(const TSQLQuery& linha);
     int LinhaSetor(const QString& codigo) const;
     QVariant ValorSetor(int linha, const QString& campo) const;
     void AbrirOperacoesSetor(const QString& prog, const QString& ficha, const QString& subFicha,

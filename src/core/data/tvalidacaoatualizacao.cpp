@@ -34,17 +34,22 @@ const char* const kSqlFatos = R"(select
   (select count(*) from PRODUCAO_SETOR PS where PS.PROG_PS = :PROG and PS.FICHA_PS = :FICHA and PS.SETOR_PS = :SETOR and PS.SUBFICHA_PS <> '0000') SUBFICHAS_BAIXADAS
 from RDB$DATABASE)";
 
-// The turn and the facts in one statement; its single row comes back with the execution.
+// The turn, the registers' signature and the sheet's facts in one statement; its single row comes
+// back with the execution.
 QString VezComFatos()
 {
     return QStringLiteral("execute block (CHAVE type of column TRAVA_FICHA.CHAVE_TF = :CHAVE, "
                           "PROG type of column PRODUCAO_SETOR.PROG_PS = :PROG, "
                           "FICHA type of column PRODUCAO_SETOR.FICHA_PS = :FICHA, "
                           "SETOR type of column PRODUCAO_SETOR.SETOR_PS = :SETOR)\n"
-                          "returns (OP_PENDENTES bigint, ENCERRADA_PO type of column PROGRAMACAO.ENCERRADA_PO, "
+                          "returns (N_SE bigint, V_SE bigint, N_FU bigint, V_FU bigint, N_SF bigint, V_SF bigint, "
+                          "NOME_EMPRESA type of column CONFIG.NOME_EMPRESA, DATA_HORA timestamp, "
+                          "OP_PENDENTES bigint, ENCERRADA_PO type of column PROGRAMACAO.ENCERRADA_PO, "
                           "N_PR bigint, QTDE_PR type of column PRODUCAO.QTDE_PR, SUBFICHAS_BAIXADAS bigint)\n"
-                          "as\nbegin\n%1;\n%2\ninto :OP_PENDENTES, :ENCERRADA_PO, :N_PR, :QTDE_PR, :SUBFICHAS_BAIXADAS;\nsuspend;\nend")
-        .arg(QString::fromUtf8(kSqlVez), QString::fromUtf8(kSqlFatos));
+                          "as\nbegin\n%1;\n%2,\n  %3\ninto :OP_PENDENTES, :ENCERRADA_PO, :N_PR, :QTDE_PR, :SUBFICHAS_BAIXADAS, "
+                          ":N_SE, :V_SE, :N_FU, :V_FU, :N_SF, :V_SF, :NOME_EMPRESA, :DATA_HORA;\nsuspend;\nend")
+        .arg(QString::fromUtf8(kSqlVez), QString::fromUtf8(kSqlFatos).section(QStringLiteral("\nfrom RDB$DATABASE"), 0, 0),
+             QString::fromUtf8(TdmQuilar::ColunasAssinatura()) + QStringLiteral("\nfrom RDB$DATABASE"));
 }
 
 } // namespace
@@ -128,12 +133,14 @@ TRetorno TValidacaoAtualizacao::Validar()
     TDadosQuilar& d = m_d;
     ++m_validacoes;
     m_fatosLidos = false;
-    // The turn comes before anything read about the ticket; a sheet reads its facts with it.
-    if (VezPendente()) {
-        if (Checagens().data() == kChecagensFicha) FatosFicha();
-        else TomarVez(m_vezPendente);
+    // The turn comes before anything read about the ticket; a sheet reads the registers'
+    // signature and its facts with it.
+    if (VezPendente() && Checagens().data() == kChecagensFicha) {
+        m_dm.AtualizarCadastros(&FatosFicha());
+    } else {
+        if (VezPendente()) TomarVez(m_vezPendente);
+        m_dm.AtualizarCadastros();
     }
-    m_dm.AtualizarCadastros();
     const TConfigQuilar& cfg = m_dm.Config();
     d.Qtde = 0;
     d.CampoData = QStringLiteral("DTSAIDA_PS");
