@@ -8,7 +8,11 @@
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 // Records every message box while alive.
 class TMensagensTeste {
@@ -57,4 +61,30 @@ inline bool MostrarAtiva(QWidget* w)
     w->show();
     QApplication::setActiveWindow(w);
     return QTest::qWaitForWindowActive(w);
+}
+
+// Runs the steps as soon as the condition holds, from whatever event loop is running then (modal
+// panels have their own), and closes `fechar` afterwards, also after a failed step.
+inline void Quando(const std::function<bool()>& cond, const std::function<void()>& passos, QWidget* fechar = nullptr)
+{
+    auto* t = new QTimer;
+    t->setInterval(20);
+    QPointer<QWidget> janela(fechar);
+    QObject::connect(t, &QTimer::timeout, [t, cond, passos, janela] {
+        if (!cond()) return;
+        t->stop();
+        t->deleteLater();
+        passos();
+        if (janela && janela->isVisible()) janela->close();
+    });
+    t->start();
+}
+
+// Closes every window after a while, so that a failed step cannot leave a modal loop running.
+inline void Guarda()
+{
+    QTimer::singleShot(120000, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) w->close();
+    });
 }

@@ -43,31 +43,6 @@ class TstCadRedmine : public QObject {
     std::unique_ptr<TServidorEmail> m_email;
     TConfigTickets m_config;
 
-    // Runs the steps as soon as the condition holds, from whatever event loop is running then
-    // (the modal panels have their own).
-    static void Quando(const std::function<bool()>& cond, const std::function<void()>& passos,
-                       QWidget* fechar = nullptr)
-    {
-        auto* t = new QTimer;
-        t->setInterval(20);
-        QPointer<QWidget> janela(fechar);
-        QObject::connect(t, &QTimer::timeout, [t, cond, passos, janela] {
-            if (!cond()) return;
-            t->stop();
-            t->deleteLater();
-            passos();
-            if (janela && janela->isVisible()) janela->close(); // also after a failed step
-        });
-        t->start();
-    }
-    // Closes every window after a while, so that a failed step cannot leave a modal loop running.
-    static void Guarda()
-    {
-        QTimer::singleShot(120000, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible()) w->close();
-        });
-    }
     static void Capturar(QWidget* janela, const char* arquivo)
     {
         const QByteArray pasta = qgetenv("QUILAR_CAPTURAS");

@@ -45,28 +45,6 @@ class TstRedmineInterno : public QObject {
     std::unique_ptr<TServidorIntegracao> m_integracao;
     TConfigTickets m_config;
 
-    static void Quando(const std::function<bool()>& cond, const std::function<void()>& passos,
-                       QWidget* fechar = nullptr)
-    {
-        auto* t = new QTimer;
-        t->setInterval(20);
-        QPointer<QWidget> janela(fechar);
-        QObject::connect(t, &QTimer::timeout, [t, cond, passos, janela] {
-            if (!cond()) return;
-            t->stop();
-            t->deleteLater();
-            passos();
-            if (janela && janela->isVisible()) janela->close(); // also after a failed step
-        });
-        t->start();
-    }
-    static void Guarda()
-    {
-        QTimer::singleShot(120000, [] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible()) w->close();
-        });
-    }
     static bool Visivel(TKSPanelForm* p) { return p->Form() && p->Form()->isVisible(); }
     static void Capturar(QWidget* janela, const char* arquivo)
     {
