@@ -58,8 +58,8 @@ private:
         const QUrl url = QUrl::fromEncoded("http://h" + p.alvo);
         p.caminho = url.path(QUrl::FullyDecoded);
         p.consulta = QUrlQuery(url.query(QUrl::FullyEncoded));
-        m_dono->Registrar(p);
-        const TRespostaTeste r = m_dono->m_tratador(p);
+        const Tratador tratador = m_dono->Registrar(p);
+        const TRespostaTeste r = tratador ? tratador(p) : TRespostaTeste{};
         QByteArray saida = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + r.motivo + "\r\n";
         saida += "Content-Type: " + r.tipo + "\r\n";
         saida += "Content-Length: " + QByteArray::number(r.corpo.size()) + "\r\n";
@@ -105,10 +105,39 @@ QString TServidorHttpTeste::Url() const
     return m_tls ? QStringLiteral("https://localhost:%1").arg(m_porta) : QStringLiteral("http://127.0.0.1:%1").arg(m_porta);
 }
 
-void TServidorHttpTeste::Registrar(const TPedidoTeste& p)
+TServidorHttpTeste::Tratador TServidorHttpTeste::Registrar(const TPedidoTeste& p)
 {
     QMutexLocker l(&m_mutex);
     m_pedidos.append(p);
+    return m_tratador;
+}
+
+void TServidorHttpTeste::DefinirTratador(Tratador tratador)
+{
+    QMutexLocker l(&m_mutex);
+    m_tratador = std::move(tratador);
+}
+
+void TServidorHttpTeste::Responder(int status, const QByteArray& corpo, const QByteArray& tipo)
+{
+    TRespostaTeste r;
+    r.status = status;
+    r.motivo = status < 400 ? "OK" : "Erro";
+    r.tipo = tipo;
+    r.corpo = corpo;
+    DefinirTratador([r](const TPedidoTeste&) { return r; });
+}
+
+QString TPedidoTeste::CampoFormulario(const QString& nome) const
+{
+    for (const QByteArray& par : corpo.split('&')) {
+        const int igual = par.indexOf('=');
+        const QByteArray chave = igual < 0 ? par : par.left(igual);
+        if (QUrl::fromPercentEncoding(QByteArray(chave).replace('+', ' ')) != nome) continue;
+        QByteArray valor = igual < 0 ? QByteArray() : par.mid(igual + 1);
+        return QUrl::fromPercentEncoding(valor.replace('+', ' '));
+    }
+    return {};
 }
 
 QList<TPedidoTeste> TServidorHttpTeste::Pedidos() const

@@ -1,7 +1,8 @@
 #pragma once
 // A small real HTTP/1.1 server on loopback, in a thread of its own, for the services the station
-// talks to. Each request is answered by the handler (run in the server's thread) and recorded.
-// With a certificate and key it speaks TLS (1.2 or later) instead.
+// talks to: a client that blocks and one that waits in a nested event loop are both answered. Each
+// request is answered by the handler (run in the server's thread; 200 with an empty JSON object when
+// there is none) and recorded. With a certificate and key it speaks TLS (1.2 or later) instead.
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -21,19 +22,21 @@ struct TPedidoTeste {
     QMap<QByteArray, QByteArray> cabecalhos; // names in lower case
     QByteArray corpo;
     QString Consulta(const QString& nome) const { return consulta.queryItemValue(nome, QUrl::FullyDecoded); }
+    // A field of a form-encoded body, decoded; null when absent.
+    QString CampoFormulario(const QString& nome) const;
 };
 
 struct TRespostaTeste {
     int status = 200;
     QByteArray motivo = "OK";
     QByteArray tipo = "application/json; charset=utf-8";
-    QByteArray corpo;
+    QByteArray corpo = "{}";
 };
 
 class TServidorHttpTeste {
 public:
     using Tratador = std::function<TRespostaTeste(const TPedidoTeste&)>;
-    explicit TServidorHttpTeste(Tratador tratador, const QSslCertificate& certificado = QSslCertificate(),
+    explicit TServidorHttpTeste(Tratador tratador = {}, const QSslCertificate& certificado = QSslCertificate(),
                                 const QSslKey& chave = QSslKey());
     ~TServidorHttpTeste();
 
@@ -42,11 +45,15 @@ public:
     QString Url() const;
     QList<TPedidoTeste> Pedidos() const;
     void LimparPedidos();
+    void DefinirTratador(Tratador tratador);
+    // The same answer for every request from now on.
+    void Responder(int status, const QByteArray& corpo, const QByteArray& tipo = "application/json; charset=utf-8");
 
 private:
     class TTrabalhador;
     friend class TTrabalhador;
-    void Registrar(const TPedidoTeste& p);
+    // Records the request and gives the handler that answers it.
+    Tratador Registrar(const TPedidoTeste& p);
 
     Tratador m_tratador;
     bool m_tls = false;

@@ -2,7 +2,7 @@
 // it accepts, every way the service can fail, and the company and text filters of the viewer.
 #include "logatualizacao/tclientelogatualizacao.h"
 #include "sql/equilarerror.h"
-#include "thttpservidorteste.h"
+#include "tservidorhttpteste.h"
 
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ QString ErroDe(const TClienteLogAtualizacao& c)
 
 TEST(ClienteLogAtualizacao, EnviaOFormularioELeAsVersoes)
 {
-    THttpServidorTeste servidor;
+    TServidorHttpTeste servidor;
     servidor.Responder(200, QByteArray(R"({"success": true, "message": "", "result": [
         {"versao": 41, "data": "05/03/2024", "descricao": "<p>Corre\u00e7\u00e3o &amp; ajuste</p>", "empresa": ""},
         {"versao": "42", "data": "28/02/2025 14:30:00", "descricao": "<b>Nova</b>", "empresa": "ARVELA"}]})"));
@@ -33,12 +33,13 @@ TEST(ClienteLogAtualizacao, EnviaOFormularioELeAsVersoes)
     const TClienteLogAtualizacao cliente(servidor.Url() + QStringLiteral("/orvan/"));
     const QList<TVersaoAplicativo> v = cliente.Listar(QStringLiteral("ORVAN"), U("FRMQUILAR&X=1 é"));
 
-    ASSERT_EQ(servidor.Requisicoes.size(), 1);
-    const auto& r = servidor.Requisicoes[0];
-    EXPECT_EQ(r.Metodo, QByteArray("POST"));
-    EXPECT_EQ(r.Caminho, QByteArray("/orvan/services/index.php/aplicativolog/listar"));
-    EXPECT_EQ(r.Cabecalhos.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
-    EXPECT_EQ(r.Cabecalhos.value("accept"), QByteArray("text/html, */*"));
+    const QList<TPedidoTeste> pedidos = servidor.Pedidos();
+    ASSERT_EQ(pedidos.size(), 1);
+    const TPedidoTeste& r = pedidos[0];
+    EXPECT_EQ(r.metodo, QByteArray("POST"));
+    EXPECT_EQ(r.alvo, QByteArray("/orvan/services/index.php/aplicativolog/listar"));
+    EXPECT_EQ(r.cabecalhos.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
+    EXPECT_EQ(r.cabecalhos.value("accept"), QByteArray("text/html, */*"));
     EXPECT_EQ(r.CampoFormulario(QStringLiteral("programa")), QStringLiteral("ORVAN"));
     EXPECT_EQ(r.CampoFormulario(QStringLiteral("form")), U("FRMQUILAR&X=1 é"));
     EXPECT_TRUE(r.CampoFormulario(QStringLiteral("X")).isNull());
@@ -55,7 +56,7 @@ TEST(ClienteLogAtualizacao, EnviaOFormularioELeAsVersoes)
 
 TEST(ClienteLogAtualizacao, ListaVaziaOuSemResult)
 {
-    THttpServidorTeste servidor;
+    TServidorHttpTeste servidor;
     const TClienteLogAtualizacao cliente(servidor.Url());
     for (const char* corpo : {R"({"success": true, "result": []})", R"({"success": true})",
                               R"({"success": true, "result": null})"}) {
@@ -88,7 +89,7 @@ TEST(ClienteLogAtualizacao, FalhasDoServicoViramErrosClaros)
         {"HTTP 500", 500, R"({"success": true, "result": []})", U("falha ao consultar o serviço")},
         {"HTTP 404", 404, "nada aqui", U("falha ao consultar o serviço")},
     };
-    THttpServidorTeste servidor;
+    TServidorHttpTeste servidor;
     const TClienteLogAtualizacao cliente(servidor.Url());
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -8,7 +8,7 @@
 #include "logatualizacao/tfrmlogatuaplic.h"
 #include "routines/rotinas.h"
 #include "system/tsistema.h"
-#include "thttpservidorteste.h"
+#include "tservidorhttpteste.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,7 +29,7 @@ class TstLogAtuAplic : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TBancoTeste> m_banco;
-    std::unique_ptr<THttpServidorTeste> m_servidor;
+    std::unique_ptr<TServidorHttpTeste> m_servidor;
     int m_release = 0;
 
     struct Item { int versao; const char* data; QString descricao; const char* empresa; };
@@ -112,7 +112,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        m_servidor = std::make_unique<THttpServidorTeste>();
+        m_servidor = std::make_unique<TServidorHttpTeste>();
         m_banco = std::make_unique<TBancoTeste>();
         m_banco->Ini("CodigoDaEmpresa", "CodEmpresa", "ARVELA");
         m_banco->Ini("LOGATUALIZACAO", "URL", m_servidor->Url());
@@ -156,9 +156,9 @@ private Q_SLOTS:
             QVERIFY(!f.isVisible());
         });
         QVERIFY(msg.m.itens.isEmpty());
-        QCOMPARE(m_servidor->Requisicoes.size(), 1);
-        QCOMPARE(m_servidor->Requisicoes[0].CampoFormulario("programa"), QString("ORVAN"));
-        QCOMPARE(m_servidor->Requisicoes[0].CampoFormulario("form"), QString("FRMQUILAR"));
+        QCOMPARE(m_servidor->Pedidos().size(), 1);
+        QCOMPARE(m_servidor->Pedidos()[0].CampoFormulario("programa"), QString("ORVAN"));
+        QCOMPARE(m_servidor->Pedidos()[0].CampoFormulario("form"), QString("FRMQUILAR"));
     }
 
     void versoesNovasEmVermelho()
@@ -208,7 +208,7 @@ private Q_SLOTS:
             Esperar(100);
         });
         // Neither the picture nor the link was requested: only the list.
-        QCOMPARE(m_servidor->Requisicoes.size(), 1);
+        QCOMPARE(m_servidor->Pedidos().size(), 1);
     }
 
     void ordenaPeloTitulo()
