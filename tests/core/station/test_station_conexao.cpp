@@ -7,6 +7,7 @@
 #include "sql/equilarerror.h"
 #include "sql/tconexao.h"
 #include "sql/tsqlquery.h"
+#include "tproxytcp.h"
 #include "tservidorfirebird.h"
 
 #include <QElapsedTimer>
@@ -33,8 +34,8 @@ protected:
     void Cadastrar() override
     {
         // Every connection of the station goes through the server.
-        banco->Ini(U("Paths"), U("DB"), srv->Caminho(banco->Caminho));
-        banco->Ini(U("Paths"), U("DB_CATALOGO"), srv->Caminho(banco->Caminho));
+        banco->Ini(U("Paths"), U("DB"), CaminhoEstacao());
+        banco->Ini(U("Paths"), U("DB_CATALOGO"), CaminhoEstacao());
         banco->Ini(U("QUILAR"), U("TEMPO_LIMITE_LEITURA"), U("2"));
         FabricaPequena();
         f->FichaComItem(U("000001"), U("0002"), 50, U("P1"), U("00000002"));
@@ -69,6 +70,7 @@ protected:
         q.SetSQL(U("update TESTE_TRAVA set N = N + 1"));
         q.ExecSQL();
     }
+    virtual QString CaminhoEstacao() { return srv->Caminho(banco->Caminho); }
     std::unique_ptr<TServidorFirebird> srv;
     std::unique_ptr<TConexao> trava;
 };
@@ -212,6 +214,68 @@ TEST_P(FalhaDuranteLeituraTest, LimiteEVerdadeDepois)
     } else {
         EXPECT_EQ(visao.UltimaMensagem(), U("Ficha Atualizada."));
     }
+}
+
+// The server keeps the commit but its answer never reaches the station (a relay between them
+// swallows it): the reading is in doubt, and the next action finds it posted, says so in green,
+// and posts nothing more.
+class CommitSemRespostaTest : public ConexaoTest {
+protected:
+    QString CaminhoEstacao() override
+    {
+        if (!proxy) {
+            const int portaServidor = srv->Caminho(QString()).section(QLatin1Char('/'), 1).section(QLatin1Char(':'), 0, 0).toInt();
+            proxy = std::make_unique<TProxyTcp>(portaServidor);
+        }
+        return QStringLiteral("127.0.0.1/%1:%2").arg(proxy->Porta()).arg(banco->Caminho);
+    }
+    std::unique_ptr<TProxyTcp> proxy;
+};
+
+TEST_F(CommitSemRespostaTest, LeituraGravadaEncontradaNaProximaAcao)
+{
+    ASSERT_GT(proxy->Porta(), 0);
+    Posto(U("01"));
+    TravarLeituraEm("commit");
+    // The lock holder talks to the server directly: its answers must not be swallowed.
+    ASSERT_TRUE(trava->Parametro(U("Database")).contains(QStringLiteral("/%1:").arg(proxy->Porta())));
+    trava.reset();
+    trava = std::make_unique<TConexao>(U("trava"));
+    trava->DriverName = sis().Conexao->DriverName;
+    for (const QString& p : sis().Conexao->Params)
+        trava->Params << (p.startsWith(U("Database="), Qt::CaseInsensitive) ? U("Database=") + srv->Caminho(banco->Caminho) : p);
+    trava->IniciarTransacao();
+    TSQLQuery q(trava.get());
+    q.SetSQL(U("update TESTE_TRAVA set N = N + 1"));
+    q.ExecSQL();
+
+    std::thread soltar([this] {
+        // The reading now waits in its commit: from here on the station hears nothing, and the
+        // commit goes through.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        proxy->DescartarRespostas(true);
+        trava->Rollback();
+    });
+    Ler(U("100000100010000"));
+    soltar.join();
+    EXPECT_TRUE(visao.UltimaFoiErro());
+    EXPECT_EQ(est().LeituraEmDuvida(), U("100000100010000"));
+    EXPECT_TRUE(visao.UltimaMensagem().contains(U("ao gravar a leitura 100000100010000"))) << visao.UltimaMensagem().toStdString();
+    proxy->DescartarRespostas(false);
+    EXPECT_EQ(banco->Contar(U("PRODUCAO_SETOR"), U("SETOR_PS = '01'")), 1); // kept by the server
+
+    Ler(U("100000100020000"));
+    EXPECT_TRUE(visao.conectada);
+    EXPECT_FALSE(visao.UltimaFoiErro());
+    EXPECT_EQ(visao.UltimaMensagem(), U("Leitura anterior gravada: 100000100010000. Leia novamente: 100000100020000."));
+    EXPECT_TRUE(est().LeituraEmDuvida().isEmpty());
+    EXPECT_EQ(banco->Contar(U("PRODUCAO_SETOR"), U("SETOR_PS = '01'")), 1); // that action only asked
+
+    Ler(U("100000100010000"));
+    EXPECT_TRUE(visao.UltimaMensagem().startsWith(U("Ficha já atualizada"))) << visao.UltimaMensagem().toStdString();
+    Ler(U("100000100020000"));
+    EXPECT_EQ(visao.UltimaMensagem(), U("Ficha Atualizada."));
+    EXPECT_EQ(banco->Contar(U("PRODUCAO_SETOR"), U("SETOR_PS = '01'")), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, FalhaDuranteLeituraTest,
