@@ -34,25 +34,76 @@ const char* const kSqlFatos = R"(select
   (select count(*) from PRODUCAO_SETOR PS where PS.PROG_PS = :PROG and PS.FICHA_PS = :FICHA and PS.SETOR_PS = :SETOR and PS.SUBFICHA_PS <> '0000') SUBFICHAS_BAIXADAS
 from RDB$DATABASE)";
 
-// The turn, the registers' signature and the sheet's facts in one statement; its single row comes
-// back with the execution.
-QString VezComFatos()
+// Output columns of the facts row, in the order the facts statement and the signature give them.
+const char* const kColunasFatos[] = {
+    "OP_PENDENTES bigint", "ENCERRADA_PO type of column PROGRAMACAO.ENCERRADA_PO", "N_PR bigint",
+    "QTDE_PR type of column PRODUCAO.QTDE_PR", "SUBFICHAS_BAIXADAS bigint", "N_SE bigint", "V_SE bigint",
+    "N_FU bigint", "V_FU bigint", "N_SF bigint", "V_SF bigint", "NOME_EMPRESA type of column CONFIG.NOME_EMPRESA",
+    "DATA_HORA timestamp"};
+// Output columns of an order item, as SqlItensFicha(true) selects them.
+const char* const kColunasItens[] = {
+    "PROD_IT type of column ITENSPV.PROD_IT", "PADRON_IT type of column ITENSPV.PADRON_IT",
+    "DESC_PROD type of column PRODUTO.DESC_PR", "DESC_PAD type of column PADRONIZ_PRODUTO.DESC_PP",
+    "SETOR_INICIAL type of column PRODUTO.SETORINICIAL_PR", "SETORES_PRODUTO varchar(4000)"};
+
+QStringList Declaracoes(std::span<const char* const> colunas)
 {
-    return QStringLiteral("execute block (CHAVE type of column TRAVA_FICHA.CHAVE_TF = :CHAVE, "
-                          "PROG type of column PRODUCAO_SETOR.PROG_PS = :PROG, "
-                          "FICHA type of column PRODUCAO_SETOR.FICHA_PS = :FICHA, "
-                          "SETOR type of column PRODUCAO_SETOR.SETOR_PS = :SETOR)\n"
-                          "returns (N_SE bigint, V_SE bigint, N_FU bigint, V_FU bigint, N_SF bigint, V_SF bigint, "
-                          "NOME_EMPRESA type of column CONFIG.NOME_EMPRESA, DATA_HORA timestamp, "
-                          "OP_PENDENTES bigint, ENCERRADA_PO type of column PROGRAMACAO.ENCERRADA_PO, "
-                          "N_PR bigint, QTDE_PR type of column PRODUCAO.QTDE_PR, SUBFICHAS_BAIXADAS bigint)\n"
-                          "as\nbegin\n%1;\n%2,\n  %3\ninto :OP_PENDENTES, :ENCERRADA_PO, :N_PR, :QTDE_PR, :SUBFICHAS_BAIXADAS, "
-                          ":N_SE, :V_SE, :N_FU, :V_FU, :N_SF, :V_SF, :NOME_EMPRESA, :DATA_HORA;\nsuspend;\nend")
-        .arg(QString::fromUtf8(kSqlVez), QString::fromUtf8(kSqlFatos).section(QStringLiteral("\nfrom RDB$DATABASE"), 0, 0),
-             QString::fromUtf8(TdmQuilar::ColunasAssinatura()) + QStringLiteral("\nfrom RDB$DATABASE"));
+    QStringList l;
+    for (const char* c : colunas) l << QString::fromUtf8(c);
+    return l;
+}
+
+QStringList Nomes(const QStringList& declaracoes)
+{
+    QStringList l;
+    for (const QString& d : declaracoes) l << d.section(QLatin1Char(' '), 0, 0);
+    return l;
+}
+
+QString Variaveis(const QStringList& nomes)
+{
+    QStringList l;
+    for (const QString& n : nomes) l << QLatin1Char(':') + n;
+    return l.join(QStringLiteral(", "));
 }
 
 } // namespace
+
+// The turn, the registers' signature, the sheet's facts, its order items and its postings in one
+// statement (one execution, one fetch): its rows are tagged by set, 0 the single row of facts,
+// 1 an order item, 2 a posting. Items and postings are the very texts their sets run alone.
+TValidacaoAtualizacao::TBlocoLeitura TValidacaoAtualizacao::MontarBloco(bool porSubFicha, bool porSubProd)
+{
+    TBlocoLeitura b;
+    const QStringList fatos = Declaracoes(kColunasFatos), itens = Declaracoes(kColunasItens);
+    b.CamposFatos = Nomes(fatos);
+    b.CamposItens = Nomes(itens);
+    // The postings' columns are the table's, as the plain statement names them (SETOR_AGRUP last).
+    TSQLQuery modelo(m_dm.Conexao(), QStringLiteral("sqlColunasPostagens"));
+    modelo.SetSQL(SqlPostagensFicha(porSubFicha, false, porSubProd, false));
+    b.CamposPostagens = modelo.ColunasResultado();
+    QStringList postagens;
+    for (const QString& c : std::as_const(b.CamposPostagens))
+        postagens << (c == QLatin1String("SETOR_AGRUP") ? QStringLiteral("SETOR_AGRUP type of column SETOR.SETOR_AGRUP_SE")
+                                                          : QStringLiteral("%1 type of column PRODUCAO_SETOR.%1").arg(c));
+    QStringList entradas{QStringLiteral("CHAVE type of column TRAVA_FICHA.CHAVE_TF = :CHAVE"),
+                         QStringLiteral("PROG type of column PRODUCAO_SETOR.PROG_PS = :PROG"),
+                         QStringLiteral("FICHA type of column PRODUCAO_SETOR.FICHA_PS = :FICHA"),
+                         QStringLiteral("SETOR type of column PRODUCAO_SETOR.SETOR_PS = :SETOR")};
+    if (porSubFicha) entradas << QStringLiteral("SUBFICHA type of column PRODUCAO_SETOR.SUBFICHA_PS = :SUBFICHA");
+    if (porSubProd) entradas << QStringLiteral("SUBPROD type of column PRODUCAO_SETOR.ID_SUBPROD_PS = :SUBPROD");
+    const QString fatosSelect = QString::fromUtf8(kSqlFatos).section(QStringLiteral("\nfrom RDB$DATABASE"), 0, 0)
+        + QStringLiteral(",\n  ") + QString::fromUtf8(TdmQuilar::ColunasAssinatura())
+        + QStringLiteral("\nfrom RDB$DATABASE");
+    b.Texto = QStringLiteral("execute block (%1)\nreturns (CONJUNTO smallint, %2)\nas\nbegin\n%3;\n%4\ninto %5;\n"
+                             "CONJUNTO = 0;\nsuspend;\nCONJUNTO = 1;\nfor %6\ninto %7 do suspend;\n"
+                             "CONJUNTO = 2;\nfor %8\ninto %9 do suspend;\nend")
+                  .arg(entradas.join(QStringLiteral(", ")), (fatos + itens + postagens).join(QStringLiteral(", ")),
+                       QString::fromUtf8(kSqlVez), fatosSelect, Variaveis(b.CamposFatos), SqlItensFicha(true),
+                       Variaveis(b.CamposItens), SqlPostagensFicha(porSubFicha, false, porSubProd, false).join(QLatin1Char('\n')),
+                       Variaveis(b.CamposPostagens));
+    return b;
+}
 
 using V = TValidacaoAtualizacao;
 
@@ -99,7 +150,7 @@ TValidacaoAtualizacao::TValidacaoAtualizacao(TdmQuilar& dm) : m_dm(dm), m_d(dm.D
 
 void TValidacaoAtualizacao::AtribuirConexao(TConexao* conexao)
 {
-    for (TSQLQuery* q : {&m_sqlFatosFicha, &m_sqlVez, &m_sqlVezFatos, &m_sqlReqMPrima, &m_sqlItensFicha,
+    for (TSQLQuery* q : {&m_sqlFatosFicha, &m_sqlVez, &m_sqlVezTudo, &m_sqlReqMPrima, &m_sqlItensFicha,
                          &m_sqlPostouSetor, &m_sqlNomeAgrup,
                          &m_sqlSubfichas, &m_sqlSubFichaQtde, &m_sqlFichaPrincipal,
                          &m_sqlSubFichaPrincipal, &m_sqlSubFichaBaixada, &m_sqlPostagens,
@@ -108,14 +159,13 @@ void TValidacaoAtualizacao::AtribuirConexao(TConexao* conexao)
     m_sqlVez.SetSQL(QString::fromUtf8(kSqlVez));
     m_sqlFatosFicha.SetSQL(QString::fromUtf8(kSqlFatos));
     m_sqlFatosFicha.LinhaUnica = true;
-    m_sqlVezFatos.SetSQL(VezComFatos());
-    m_sqlVezFatos.LinhaUnica = true;
+    m_blocos.clear();
 }
 
 void TValidacaoAtualizacao::TomarVez(const QString& chave)
 {
+    m_sqlVez.SetParam(QStringLiteral("CHAVE"), chave); // before the clear: `chave` may be the pending key itself
     m_vezPendente.clear();
-    m_sqlVez.SetParam(QStringLiteral("CHAVE"), chave);
     m_sqlVez.ExecSQL();
 }
 
@@ -133,8 +183,10 @@ TRetorno TValidacaoAtualizacao::Validar()
     TDadosQuilar& d = m_d;
     ++m_validacoes;
     m_fatosLidos = false;
+    m_itensLidos = false;
+    m_postagensAbertas = false;
     // The turn comes before anything read about the ticket; a sheet reads the registers'
-    // signature and its facts with it.
+    // signature, its facts, order items and postings with it.
     if (VezPendente() && Checagens().data() == kChecagensFicha) {
         m_dm.AtualizarCadastros(&FatosFicha());
     } else {
@@ -154,7 +206,6 @@ TRetorno TValidacaoAtualizacao::Validar()
     m_grupo = m_dm.ValorSetor(m_linhaSetor, QStringLiteral("SETOR_AGRUP_SE")).toString();
     m_setoresProduto.clear();
     m_setorInicial.clear();
-    m_postagensAbertas = false;
 
     for (const Checagem c : Checagens())
         if (const Recusa recusa = (this->*c)()) return {false, *recusa};
@@ -319,10 +370,13 @@ V::Recusa TValidacaoAtualizacao::SemRequisicaoMPrimaPendente()
 // posting path. A product with sectors of its own is posted only in those.
 V::Recusa TValidacaoAtualizacao::ProdutoAtualizaNoSetor()
 {
-    m_sqlItensFicha.SetSQL(SqlItensFicha(true));
-    m_sqlItensFicha.SetParam(QStringLiteral("PROG"), m_d.Prog);
-    m_sqlItensFicha.SetParam(QStringLiteral("FICHA"), m_d.Ficha);
-    m_sqlItensFicha.Open();
+    if (!m_itensLidos) {
+        m_sqlItensFicha.SetSQL(SqlItensFicha(true));
+        m_sqlItensFicha.SetParam(QStringLiteral("PROG"), m_d.Prog);
+        m_sqlItensFicha.SetParam(QStringLiteral("FICHA"), m_d.Ficha);
+        m_sqlItensFicha.Open();
+        m_itensLidos = true;
+    }
     m_setorInicial = m_sqlItensFicha.AsString(QStringLiteral("SETOR_INICIAL"));
     // The product's sectors come with its item row (a comma list): no statement of their own.
     const QString setoresProduto = m_sqlItensFicha.AsString(QStringLiteral("SETORES_PRODUTO"));
@@ -587,17 +641,85 @@ V::Recusa TValidacaoAtualizacao::SubFichaEncontrada()
 TSQLQuery& TValidacaoAtualizacao::FatosFicha()
 {
     if (m_fatosLidos) return *m_fatos;
-    const bool comVez = VezPendente();
-    TSQLQuery& q = comVez ? m_sqlVezFatos : m_sqlFatosFicha;
-    if (comVez) q.SetParam(QStringLiteral("CHAVE"), m_vezPendente);
+    if (VezPendente()) {
+        LerComVez();
+        return *m_fatos;
+    }
+    TSQLQuery& q = m_sqlFatosFicha;
     q.SetParam(QStringLiteral("PROG"), m_d.Prog);
     q.SetParam(QStringLiteral("FICHA"), m_d.Ficha);
     q.SetParam(QStringLiteral("SETOR"), m_d.Setor);
     q.Open();
-    m_vezPendente.clear();
     m_fatosLidos = true;
     m_fatos = &q;
     return q;
+}
+
+// Takes the ticket's turn and reads, in the same statement, everything a sheet's checks read:
+// each set is then served as if its own text had run.
+void TValidacaoAtualizacao::LerComVez()
+{
+    const TDadosQuilar& d = m_d;
+    const bool porSubFicha = d.BaixaPorSubFicha, porSubProd = d.IdSubProd > 0;
+    const int variante = (porSubFicha ? 1 : 0) | (porSubProd ? 2 : 0);
+    if (!m_blocos.contains(variante)) m_blocos.insert(variante, MontarBloco(porSubFicha, porSubProd));
+    const TBlocoLeitura& b = m_blocos[variante];
+    TSQLQuery& q = m_sqlVezTudo;
+    q.SetSQL(b.Texto);
+    q.SetParam(QStringLiteral("CHAVE"), m_vezPendente);
+    q.SetParam(QStringLiteral("PROG"), d.Prog);
+    q.SetParam(QStringLiteral("FICHA"), d.Ficha);
+    q.SetParam(QStringLiteral("SETOR"), d.Setor);
+    if (porSubFicha) q.SetParam(QStringLiteral("SUBFICHA"), d.SubFicha);
+    if (porSubProd) q.SetParam(QStringLiteral("SUBPROD"), d.IdSubProd);
+    q.Open();
+    m_vezPendente.clear();
+
+    const int nFatos = int(b.CamposFatos.size()), nItens = int(b.CamposItens.size());
+    const int nPostagens = int(b.CamposPostagens.size());
+    QVector<QVector<QVariant>> fatos, itens, postagens;
+    for (const QVector<QVariant>& l : q.Linhas()) {
+        switch (l[0].toInt()) {
+        case 0: fatos.append(l.mid(1, nFatos)); break;
+        case 1: itens.append(l.mid(1 + nFatos, nItens)); break;
+        default: postagens.append(l.mid(1 + nFatos + nItens, nPostagens)); break;
+        }
+    }
+    q.Close();
+
+    m_sqlFatosVez.Carregar(b.CamposFatos, std::move(fatos));
+    m_fatos = &m_sqlFatosVez;
+    m_fatosLidos = true;
+
+    m_sqlItensFicha.SetSQL(SqlItensFicha(true));
+    m_sqlItensFicha.SetParam(QStringLiteral("PROG"), d.Prog);
+    m_sqlItensFicha.SetParam(QStringLiteral("FICHA"), d.Ficha);
+    m_sqlItensFicha.Carregar(b.CamposItens, std::move(itens));
+    m_itensLidos = true;
+
+    TSQLQuery& ps = m_sqlPostagens;
+    ps.SetSQL(SqlPostagensFicha(porSubFicha, false, porSubProd, false));
+    ParametrosPostagens(ps);
+    ps.Carregar(b.CamposPostagens, std::move(postagens));
+    MarcarPostagensAbertas();
+}
+
+void TValidacaoAtualizacao::ParametrosPostagens(TSQLQuery& ps) const
+{
+    const TDadosQuilar& d = m_d;
+    ps.SetParam(QStringLiteral("PROG"), d.Prog);
+    ps.SetParam(QStringLiteral("FICHA"), d.Ficha);
+    if (d.BaixaPorSubFicha) ps.SetParam(QStringLiteral("SUBFICHA"), d.SubFicha);
+    if (d.IdSubProd > 0) ps.SetParam(QStringLiteral("SUBPROD"), d.IdSubProd);
+}
+
+void TValidacaoAtualizacao::MarcarPostagensAbertas()
+{
+    const TConexao* con = m_dm.Conexao();
+    m_validacaoPostagens = m_validacoes;
+    m_epocaPostagens = con->EpocaTransacao();
+    m_geracaoPostagens = con->Geracao();
+    m_postagensAbertas = true;
 }
 
 // The postings of the reading in every sector, loaded once per validation and left open for the
@@ -608,16 +730,9 @@ TSQLQuery& TValidacaoAtualizacao::PostagensDaFicha()
     if (m_postagensAbertas) return ps;
     const TDadosQuilar& d = m_d;
     ps.SetSQL(SqlPostagensFicha(d.BaixaPorSubFicha, false, d.IdSubProd > 0, false));
-    ps.SetParam(QStringLiteral("PROG"), d.Prog);
-    ps.SetParam(QStringLiteral("FICHA"), d.Ficha);
-    if (d.BaixaPorSubFicha) ps.SetParam(QStringLiteral("SUBFICHA"), d.SubFicha);
-    if (d.IdSubProd > 0) ps.SetParam(QStringLiteral("SUBPROD"), d.IdSubProd);
+    ParametrosPostagens(ps);
     ps.Open();
-    const TConexao* con = m_dm.Conexao();
-    m_validacaoPostagens = m_validacoes;
-    m_epocaPostagens = con->EpocaTransacao();
-    m_geracaoPostagens = con->Geracao();
-    m_postagensAbertas = true;
+    MarcarPostagensAbertas();
     return ps;
 }
 

@@ -4,6 +4,7 @@
 // the validation. Reads only; the result sets it loads stay open for the posting path.
 #include "sql/tsqlquery.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -86,6 +87,15 @@ private:
     QStringList MembrosAgrupamento(const QString& setor);
     TSQLQuery& PostagensDaFicha();
     TSQLQuery& FatosFicha();
+    void LerComVez();
+    void ParametrosPostagens(TSQLQuery& ps) const;
+    void MarcarPostagensAbertas();
+    // The statement that takes the turn and reads a sheet's sets, per shape of the postings' filter.
+    struct TBlocoLeitura {
+        QString Texto;
+        QStringList CamposFatos, CamposItens, CamposPostagens;
+    };
+    TBlocoLeitura MontarBloco(bool porSubFicha, bool porSubProd);
     // Whether a posting of the sheet holds the value in that column (the cursor stays on the first).
     bool LocalizarPostagem(const QString& campo, const QString& valor);
     QString SufixoFuncionarioPostagem();
@@ -100,10 +110,12 @@ private:
     QStringList m_setoresProduto;
     QString m_setorInicial;
     bool m_postagensAbertas = false;
+    bool m_itensLidos = false;
     bool m_fatosLidos = false;
-    TSQLQuery* m_fatos = nullptr; // the statement that read them
+    TSQLQuery* m_fatos = nullptr; // the set that holds them
     QString m_vezPendente;
-    TSQLQuery m_sqlVez, m_sqlVezFatos;
+    TSQLQuery m_sqlVez, m_sqlVezTudo, m_sqlFatosVez;
+    QHash<int, TBlocoLeitura> m_blocos;
 
     TSQLQuery m_sqlFatosFicha, m_sqlReqMPrima, m_sqlItensFicha;
     TSQLQuery m_sqlPostouSetor, m_sqlNomeAgrup;

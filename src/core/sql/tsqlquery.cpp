@@ -131,6 +131,26 @@ TLinhasAfetadas TSQLQuery::ExecSQL()
 
 TLinhasAfetadas::operator int() const { return m_c ? m_c->LinhasAfetadas() : 0; }
 
+void TSQLQuery::Carregar(const QStringList& campos, QVector<QVector<QVariant>> linhas)
+{
+    m_campos = campos;
+    m_linhas = std::move(linhas);
+    m_pos = 0;
+    m_ativo = true;
+}
+
+QStringList TSQLQuery::ColunasResultado()
+{
+    QStringList colunas;
+    try {
+        for (const QString& col : Preparar().Colunas()) colunas.append(col.toUpper());
+    } catch (const EDatabaseError& e) {
+        Registrar(e.Mensagem(), TextoExecutavel());
+        throw;
+    }
+    return colunas;
+}
+
 void TSQLQuery::Close()
 {
     m_ativo = false;

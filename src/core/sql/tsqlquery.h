@@ -66,6 +66,11 @@ public:
     bool LinhaUnica = false;
     void Close();
     bool Active() const { return m_ativo; }
+    // Opens the set on rows another statement brought (one that reads several sets at once); the
+    // text and parameters stay as they are, so the set reads as if this text had been run.
+    void Carregar(const QStringList& campos, QVector<QVector<QVariant>> linhas);
+    // The result's column names, upper-cased: prepares the text (once per link) and runs nothing.
+    QStringList ColunasResultado();
 
     // Cursor over the fetched rows.
     bool IsEmpty() const { return m_linhas.isEmpty(); }

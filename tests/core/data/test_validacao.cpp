@@ -1,9 +1,22 @@
 // Whether a reading may be posted: every check, its message and the outputs of an accepted reading.
 #include "test_dmquilar_comum.h"
 
+#include "sql/tconexao.h"
+
 #include <functional>
 
 namespace {
+
+// The station's way: the ticket's turn taken with the validation's first read, in the reading's
+// transaction (rolled back here, the sets read stay loaded).
+TRetorno ValidarComVez(TdmQuilar& dm, TDadosQuilar& d)
+{
+    TTransacao t(*dm.Conexao());
+    dm.TomarVezFichaNaValidacao(d.Prog + U("/") + d.Ficha);
+    const TRetorno r = dm.ValidarAtualizacao(d);
+    EXPECT_FALSE(dm.VezFichaPendente());
+    return r;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // One refusal per check: arrangement (returns an id the reading may need), reading, message.
@@ -294,6 +307,19 @@ TEST_P(Recusa, DevolveAMensagemDaPrimeiraVerificacaoQueFalha)
     EXPECT_EQ(d.TipoAtualizacao, U("antes")); // a refusal sets no update kind
 }
 
+TEST_P(Recusa, ComAVezNaValidacaoAMesmaRecusa)
+{
+    const CasoRecusa& c = GetParam();
+    const int id = c.preparar(*f, *banco);
+    TDadosQuilar d = Leitura(U("01"));
+    c.ajustar(d, id);
+    d.TipoAtualizacao = U("antes");
+    const TRetorno r = ValidarComVez(dm(), d);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Mensagem, U(c.mensagem));
+    EXPECT_EQ(d.TipoAtualizacao, U("antes"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Validacao, Recusa, ::testing::ValuesIn(kRecusas),
                          [](const ::testing::TestParamInfo<CasoRecusa>& i) { return std::string(i.param.nome); });
 
@@ -409,6 +435,21 @@ TEST_P(Aceita, DevolveQuantidadeColunasEMomento)
     EXPECT_EQ(d.Tipo, entrada.Tipo);
     // nothing is written
     EXPECT_EQ(banco->Contar(U("PRODUCAO_SETOR")), 0);
+}
+
+TEST_P(Aceita, ComAVezNaValidacaoOMesmoResultado)
+{
+    const CasoAceito& c = GetParam();
+    const int id = c.preparar(*f);
+    TDadosQuilar d = Leitura(U("01"));
+    c.ajustar(d, id);
+    d.TipoAtualizacao = U("antes");
+    const TRetorno r = ValidarComVez(dm(), d);
+    ASSERT_TRUE(r.Ok) << r.Mensagem.toStdString();
+    EXPECT_DOUBLE_EQ(d.Qtde, c.qtde);
+    EXPECT_EQ(d.TipoAtualizacao, U(c.tipoAtualizacao));
+    EXPECT_TRUE(d.DataHora.isValid());
+    EXPECT_EQ(banco->Contar(U("TRAVA_FICHA")), 0); // the turn went with the reading's transaction
 }
 
 INSTANTIATE_TEST_SUITE_P(Validacao, Aceita, ::testing::ValuesIn(kAceitos),
@@ -646,6 +687,64 @@ TEST_F(DmQuilarTest, PostagensDaLeituraFicamCarregadas)
     EXPECT_EQ(ps.AsInteger(U("ID_PS")), id);
     EXPECT_TRUE(ps.TemCampo(U("SETOR_AGRUP")));
     EXPECT_EQ(dm().ItensFicha().AsString(U("PROD_IT")), U("P1"));
+}
+
+// The turn's statement brings the order items and the sheet's postings with the facts: each set
+// reads exactly as its own statement gives it, and a sheet's validation costs one execution and
+// one fetch.
+TEST_F(DmQuilarTest, ComAVezOsConjuntosVemNumaSoInstrucao)
+{
+    Agrupamento();
+    const int sp = f->SubProd({.Prog = U("000001"), .Ficha = U("0001"), .SubFicha = U("0001"), .Tam = U("38"), .Qtde = 50});
+    f->Postagem(Postada("01"));
+    f->Postagem(Postada("11", "0001"));
+    TPostagemTeste doSubProd = Postada("10", "0001");
+    doSubProd.IdSubProd = sp;
+    f->Postagem(doSubProd);
+    f->Postagem(Postada("12", "0002", "002"));
+
+    struct Caso {
+        const char* nome;
+        QString tipo, subFicha;
+        int idSubProd;
+    };
+    const Caso casos[] = {{"ficha", U("F"), U("0000"), 0}, {"subficha", U("S"), U("0001"), 0},
+                          {"subproduto", U("I"), U("0001"), sp}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TDadosQuilar sozinhos = Leitura(U("02"), c.tipo, c.subFicha);
+        sozinhos.IdSubProd = c.idSubProd;
+        TDadosQuilar juntos = sozinhos;
+        const TRetorno rSozinhos = Validar(sozinhos);
+        const QStringList camposPs = dm().Postagens().Campos(), camposIt = dm().ItensFicha().Campos();
+        const auto linhasPs = dm().Postagens().Linhas();
+        const auto linhasIt = dm().ItensFicha().Linhas();
+        ASSERT_FALSE(linhasPs.isEmpty());
+        ASSERT_FALSE(linhasIt.isEmpty());
+
+        TDadosQuilar primeira = sozinhos;
+        ValidarComVez(dm(), primeira); // prepares this shape's statement
+        TConexao& con = *dm().Conexao();
+        TTransacao t(con);
+        dm().TomarVezFichaNaValidacao(U("000001/0001"));
+        const TIdasVoltas antes = con.IdasVoltas();
+        const TRetorno rJuntos = dm().ValidarAtualizacao(juntos);
+        const TIdasVoltas d = con.IdasVoltas() - antes;
+
+        EXPECT_EQ(rJuntos.Ok, rSozinhos.Ok);
+        EXPECT_EQ(rJuntos.Mensagem, rSozinhos.Mensagem);
+        EXPECT_DOUBLE_EQ(juntos.Qtde, sozinhos.Qtde);
+        EXPECT_EQ(dm().Postagens().Campos(), camposPs);
+        EXPECT_EQ(dm().Postagens().Linhas(), linhasPs);
+        EXPECT_EQ(dm().ItensFicha().Campos(), camposIt);
+        EXPECT_EQ(dm().ItensFicha().Linhas(), linhasIt);
+        EXPECT_TRUE(dm().PostagensDaValidacao());
+        if (c.tipo == U("F")) {
+            EXPECT_EQ(d.Execucoes, 1u);
+            EXPECT_EQ(d.Lotes, 1u);
+        }
+        EXPECT_EQ(d.Preparos, 0u) << "prepared once per link";
+    }
 }
 
 } // namespace
