@@ -1,6 +1,6 @@
 // Readings on a database whose index statistics are still those of empty tables, as a factory's
 // are after it grew (the test database's are): every statement the readings run (validation,
-// posting, raw-material issue, stock entry, partial sizes, panels) reads the big tables through
+// posting, raw-material issue, stock entry, partial sizes, panels and their reload) reads the big tables through
 // an index, whatever the optimizer makes of the statistics.
 #include "test_station_comum.h"
 
@@ -91,6 +91,11 @@ TEST_F(PlanosTest, LeiturasLeemAsTabelasGrandesPorIndice)
         ASSERT_FALSE(visao.mensagens.isEmpty());
         EXPECT_EQ(visao.mensagens.last().texto, U("Ficha Atualizada."));
     }
+    // "Atualizar Informações" after the day's readings: the panels read from today on, and a
+    // program another station posted today brings its earlier days.
+    banco->Exec(U("insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, QTDE_PS, DTSAIDA_PS) "
+                  "values (0, '001000', '0001', '0000', '02', 12, current_timestamp)"));
+    m_est->AtualizarInformacoes();
     int vistas = 0;
     const QStringList varreduras = Varreduras(vistas);
     EXPECT_TRUE(varreduras.isEmpty()) << varreduras.join(U("\n")).toStdString();

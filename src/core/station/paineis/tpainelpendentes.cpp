@@ -1,15 +1,18 @@
 #include "station/paineis/tpainelpendentes.h"
 
 #include "sql/tsqlquery.h"
+#include "station/paineis/tpassadopaineis.h"
 #include "station/paineis/tpainelsetores.h"
+
+#include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// The programs a load covers: those posted since a date (the initial load), or one program.
-const char* const kFonteRecentes = "(select distinct PROG_PS as PROG from PRODUCAO_SETOR where DTSAIDA_PS >= :DTINI)";
+// The one-program load's source.
 const char* const kFonteProg = "(select cast(:PROG as varchar(6)) as PROG from RDB$DATABASE)";
 
 // The outer joins keep the program list as the driving table, each step read through an index.
@@ -23,6 +26,28 @@ const char* const kSqlListasSetores =
 
 const char* const kSqlProduzido =
     R"(select D.PROG, D.SETOR_PS, S.SETOR_AGRUP_SE, D.QTATU from (select P.PROG, PS.SETOR_PS, sum(PS.QTDE_PS) as QTATU from %1 P left join PRODUCAO_SETOR PS on PS.PROG_PS = P.PROG where PS.SETOR_PS is not null group by 1, 2) D left join SETOR S on S.COD_SE = D.SETOR_PS)";
+
+// The full load of the recent programs: what each program has posted, split into the days before the
+// load's day (kept for later reloads, with whether the program was posted in the window before that
+// day) and the rest (undated postings included).
+const char* const kSqlProduzidoDividido =
+    R"(select P.PROG, PS.SETOR_PS, case when PS.DTSAIDA_PS < :DIA then 1 else 0 end as PASSADO, max(case when PS.DTSAIDA_PS >= :DTINI and PS.DTSAIDA_PS < :DIA then 1 else 0 end) as JANELA, sum(PS.QTDE_PS) as QTATU from (select distinct PROG_PS as PROG from PRODUCAO_SETOR where DTSAIDA_PS >= :DTINI) P left join PRODUCAO_SETOR PS on PS.PROG_PS = P.PROG where PS.SETOR_PS is not null group by 1, 2, 3)";
+
+// A later reload: the postings from the load's day on and the undated ones, through the exit-date
+// index; JANELA marks programs posted since the window's start.
+const char* const kSqlProduzidoAtual =
+    R"(select PROG_PS as PROG, SETOR_PS, max(case when DTSAIDA_PS >= :DTINI then 1 else 0 end) as JANELA, sum(QTDE_PS) as QTATU from PRODUCAO_SETOR where DTSAIDA_PS >= :DIA or DTSAIDA_PS is null group by 1, 2)";
+
+// A list of programs as a source: the codes side by side, six characters each, taken apart by a
+// counter (the recursion carries only the counter; its depth is at most kPorLista).
+const char* const kFonteLista =
+    R"(with recursive N (K) as (select 0 from RDB$DATABASE union all select K + 1 from N where K + 1 < :QTDE), L (PROG) as (select cast(trim(substring(cast(:LISTA as varchar(6000)) from K * 6 + 1 for 6)) as varchar(6)) from N) )";
+constexpr int kPorLista = 1000;
+
+// The days before the load's day of programs that entered the list after the load, read through the
+// program's index alone (the date range would be every past posting: "+ 0" keeps it off its index).
+const char* const kSqlPassadoNovos =
+    R"(select P.PROG, PS.SETOR_PS, sum(PS.QTDE_PS) as QTATU from L P join PRODUCAO_SETOR PS on PS.PROG_PS = P.PROG where PS.DTSAIDA_PS + 0 < :DIA group by 1, 2)";
 
 // The k-th production sector takes the column SETORkk of the pairs per sector.
 const char* const kSqlOrdemSetores =
@@ -54,9 +79,16 @@ TPainelPendentes::TPainelPendentes(const TAmbientePaineis& ambiente, TPainelSeto
         criar(c.ListasSetores, QStringLiteral("sqlListasSetores") + sufixo, QString::fromUtf8(kSqlListasSetores).arg(f));
         criar(c.Produzido, QStringLiteral("sqlProduzido") + sufixo, QString::fromUtf8(kSqlProduzido).arg(f));
     };
-    carga(m_recentes, kFonteRecentes, QStringLiteral("Recentes"));
     carga(m_umProg, kFonteProg, QStringLiteral("Prog"));
     criar(m_sqlOrdemSetores, QStringLiteral("sqlOrdemSetores"), QString::fromUtf8(kSqlOrdemSetores));
+    const QString lista = QString::fromUtf8(kFonteLista);
+    criar(m_sqlItensLista, QStringLiteral("sqlItensLista"), lista + QString::fromUtf8(kSqlItens).arg(QStringLiteral("L")));
+    criar(m_sqlListasSetoresLista, QStringLiteral("sqlListasSetoresLista"),
+          lista + QString::fromUtf8(kSqlListasSetores).arg(QStringLiteral("L")));
+    criar(m_sqlPassadoNovos, QStringLiteral("sqlPassadoNovos"), lista + QString::fromUtf8(kSqlPassadoNovos));
+    criar(m_sqlProduzidoDividido, QStringLiteral("sqlProduzidoDividido"), QString::fromUtf8(kSqlProduzidoDividido));
+    criar(m_sqlProduzidoAtual, QStringLiteral("sqlProduzidoAtual"), QString::fromUtf8(kSqlProduzidoAtual));
+    m_passado = std::make_unique<TPassadoPaineis>(m_amb.Conexao);
 }
 
 TPainelPendentes::~TPainelPendentes() = default;
@@ -108,98 +140,197 @@ void TPainelPendentes::DescontarPostagem(const QString& prog, const QString& set
 void TPainelPendentes::CarregarPendentes()
 {
     if (m_amb.Config.ModoBipagem) return;
-    const QDateTime desde(m_amb.Hoje().addDays(-m_amb.Config.QtdeDiasProgPend), QTime(0, 0));
-    Carregar(m_recentes, [&](TSQLQuery& q) { q.SetParam(QStringLiteral("DTINI"), desde); });
-}
+    const QDate desde = m_amb.Hoje().addDays(-m_amb.Config.QtdeDiasProgPend);
+    // The split day is the server's: the trigger that moves the mark watches the days before it.
+    const TPassadoPaineis::TLeitura leitura = m_passado->Ler();
+    const TPassadoPaineis::TMarca& marca = leitura.Marca;
+    const QHash<QString, QString>& agrupamentos = leitura.Agrupamentos;
+    const QDate dia = marca.HojeServidor;
+    const bool mantem = m_guardado.Dia == dia && m_guardado.Desde == desde &&
+                        TPassadoPaineis::Vale(m_guardado.Marca, marca, dia);
+    const QDateTime inicioDia(dia, QTime(0, 0)), inicioJanela(desde, QTime(0, 0));
 
-void TPainelPendentes::Carregar(TCarga& c, const std::function<void(TSQLQuery&)>& parametros)
-{
-    struct TProg {
-        QString PROG;
-        double TotPares = 0;
-        QVector<QPair<QString, double>> ParesProduto; // product (empty: none), pairs
-    };
-    QVector<TProg> progs;
-    QHash<QString, int> indice;
-    {
-        TSQLQuery& q = *c.Itens;
-        parametros(q);
+    // (program, sector) -> thousandths posted from the load's day on (undated included)
+    QMap<QPair<QString, QString>, qint64> atual;
+    QSet<QString> lista;
+    if (!mantem) {
+        m_guardado = {};
+        TSQLQuery& q = *m_sqlProduzidoDividido;
+        q.SetParam(QStringLiteral("DIA"), inicioDia);
+        q.SetParam(QStringLiteral("DTINI"), inicioJanela);
+        q.Open();
+        TGuardado g;
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString prog = q.AsString(QStringLiteral("PROG")).trimmed();
+            const QString setor = q.AsString(QStringLiteral("SETOR_PS")).trimmed();
+            const qint64 mil = qRound64(q.AsFloat(QStringLiteral("QTATU")) * 1000.0);
+            lista.insert(prog);
+            g.Conhecidos.insert(prog);
+            if (q.AsInteger(QStringLiteral("PASSADO")) == 1) {
+                g.Passado[prog][setor] += mil;
+                if (q.AsInteger(QStringLiteral("JANELA")) == 1) g.Janela.insert(prog);
+            } else {
+                atual[{prog, setor}] += mil;
+            }
+        }
+        q.Close();
+        g.Dia = dia;
+        g.Desde = desde;
+        g.Marca = marca;
+        m_guardado = std::move(g);
+    } else {
+        TSQLQuery& q = *m_sqlProduzidoAtual;
+        q.SetParam(QStringLiteral("DIA"), inicioDia);
+        q.SetParam(QStringLiteral("DTINI"), inicioJanela);
         q.Open();
         for (q.First(); !q.Eof(); q.Next()) {
             const QString prog = q.AsString(QStringLiteral("PROG")).trimmed();
-            int i = indice.value(prog, -1);
-            if (i < 0) {
-                i = progs.size();
-                indice.insert(prog, i);
-                progs.append({prog, 0, {}});
-            }
-            const double pares = q.AsFloat(QStringLiteral("PARES"));
-            progs[i].TotPares += pares;
-            progs[i].ParesProduto.append({q.AsString(QStringLiteral("PROD_IT")), pares});
+            atual[{prog, q.AsString(QStringLiteral("SETOR_PS")).trimmed()}] +=
+                qRound64(q.AsFloat(QStringLiteral("QTATU")) * 1000.0);
+            if (q.AsInteger(QStringLiteral("JANELA")) == 1) lista.insert(prog);
         }
         q.Close();
+        lista.unite(m_guardado.Janela);
+        // Programs new to the list bring the days before the load's day with them.
+        QStringList novos;
+        for (const QString& p : std::as_const(lista))
+            if (!m_guardado.Conhecidos.contains(p)) novos << p;
+        if (!novos.isEmpty()) {
+            PorListas(*m_sqlPassadoNovos, novos, [&](TSQLQuery& q) {
+                q.SetParam(QStringLiteral("DIA"), inicioDia);
+                q.Open();
+                for (q.First(); !q.Eof(); q.Next())
+                    m_guardado.Passado[q.AsString(QStringLiteral("PROG")).trimmed()]
+                                      [q.AsString(QStringLiteral("SETOR_PS")).trimmed()] +=
+                        qRound64(q.AsFloat(QStringLiteral("QTATU")) * 1000.0);
+                q.Close();
+            });
+            for (const QString& p : std::as_const(novos)) m_guardado.Conhecidos.insert(p);
+        }
     }
-    if (progs.isEmpty()) return;
+    if (lista.isEmpty()) return;
+    QStringList progs = lista.values();
+    std::sort(progs.begin(), progs.end());
 
-    // Pairs per sector from the product's sector list, read at every load.
-    const bool porProduto =
-        m_amb.UtilizarParesPendSetorProd && m_amb.UtilizarParesPendSetorProd() == QLatin1String("S");
-    QHash<QString, QVector<int>> colunasProduto; // product -> pending columns its list passes through
+    // Pairs per program: every program's when the product's sector lists count, else only those
+    // of programs not shown yet (a shown row keeps its total).
+    const bool porProduto = PorProduto();
+    QStringList semLinha;
+    for (const QString& p : std::as_const(progs))
+        if (porProduto || !m_linhaPorProg.contains(p)) semLinha << p;
+    QVector<TProg> itens;
+    QHash<QString, int> indice;
+    PorListas(*m_sqlItensLista, semLinha, [&](TSQLQuery& q) { LerItens(q, itens, indice); });
+    QHash<QString, QVector<int>> colunasProduto;
     if (porProduto) {
-        QHash<QString, int> colunaSetor;
-        TSQLQuery& o = *m_sqlOrdemSetores;
-        o.Open();
-        int k = 0;
-        for (o.First(); !o.Eof() && k < MaxSetores; o.Next(), ++k) colunaSetor.insert(o.AsString(QStringLiteral("COD_SE")), k);
-        o.Close();
-        TSQLQuery& q = *c.ListasSetores;
-        parametros(q);
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) {
-            QVector<int>& cols = colunasProduto[q.AsString(QStringLiteral("PROD_IT"))];
-            const int col = colunaSetor.value(q.AsString(QStringLiteral("CODIGO_SETOR_PS")), -1);
-            if (col >= 0) cols.append(col);
-        }
-        q.Close();
+        const QHash<QString, int> colunaSetor = LerOrdemSetores();
+        PorListas(*m_sqlListasSetoresLista, progs,
+                  [&](TSQLQuery& q) { LerListasSetores(q, colunaSetor, colunasProduto); });
     }
 
+    QVector<TProg> carga;
     QHash<QString, std::array<double, MaxSetores>> valores;
-    for (const TProg& p : std::as_const(progs)) {
-        const TPendenteProg* existente = LocalizarProg(p.PROG);
-        std::array<double, MaxSetores> v{};
-        if (porProduto) {
-            // A product without a sector list passes through every sector.
-            for (const auto& [prod, pares] : p.ParesProduto) {
-                const auto lista = colunasProduto.constFind(prod);
-                if (prod.isEmpty() || lista == colunasProduto.constEnd()) {
-                    for (double& x : v) x += pares;
-                } else {
-                    for (int col : *lista) v[size_t(col)] += pares;
-                }
+    for (const QString& p : std::as_const(progs)) {
+        const int i = indice.value(p, -1);
+        TProg prog = i >= 0 ? itens[i] : TProg{p, 0, {}};
+        valores.insert(p, ValoresIniciais(prog, porProduto, colunasProduto));
+        carga.append(std::move(prog));
+    }
+    // What was posted comes off, sector by sector: the kept days and the rest summed exactly.
+    for (const QString& p : std::as_const(progs)) {
+        QMap<QString, qint64> total = m_guardado.Passado.value(p);
+        for (auto it = atual.lowerBound({p, QString()}); it != atual.end() && it.key().first == p; ++it)
+            total[it.key().second] += it.value();
+        std::array<double, MaxSetores>& v = valores[p];
+        for (auto it = total.cbegin(); it != total.cend(); ++it)
+            Descontar(v, it.key(), agrupamentos.value(it.key()), double(it.value()) / 1000.0);
+    }
+    Gravar(carga, valores);
+}
+
+void TPainelPendentes::PorListas(TSQLQuery& q, const QStringList& progs, const std::function<void(TSQLQuery&)>& ler)
+{
+    for (int i = 0; i < progs.size(); i += kPorLista) {
+        QString texto;
+        int n = 0;
+        for (int k = i; k < progs.size() && k < i + kPorLista; ++k, ++n) texto += progs[k].leftJustified(6, QLatin1Char(' '), true);
+        q.SetParam(QStringLiteral("LISTA"), texto);
+        q.SetParam(QStringLiteral("QTDE"), n);
+        ler(q);
+    }
+}
+
+bool TPainelPendentes::PorProduto() const
+{
+    return m_amb.UtilizarParesPendSetorProd && m_amb.UtilizarParesPendSetorProd() == QLatin1String("S");
+}
+
+void TPainelPendentes::LerItens(TSQLQuery& q, QVector<TProg>& progs, QHash<QString, int>& indice)
+{
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString prog = q.AsString(QStringLiteral("PROG")).trimmed();
+        int i = indice.value(prog, -1);
+        if (i < 0) {
+            i = progs.size();
+            indice.insert(prog, i);
+            progs.append({prog, 0, {}});
+        }
+        const double pares = q.AsFloat(QStringLiteral("PARES"));
+        progs[i].TotPares += pares;
+        progs[i].ParesProduto.append({q.AsString(QStringLiteral("PROD_IT")), pares});
+    }
+    q.Close();
+}
+
+QHash<QString, int> TPainelPendentes::LerOrdemSetores()
+{
+    QHash<QString, int> colunaSetor;
+    TSQLQuery& o = *m_sqlOrdemSetores;
+    o.Open();
+    int k = 0;
+    for (o.First(); !o.Eof() && k < MaxSetores; o.Next(), ++k) colunaSetor.insert(o.AsString(QStringLiteral("COD_SE")), k);
+    o.Close();
+    return colunaSetor;
+}
+
+void TPainelPendentes::LerListasSetores(TSQLQuery& q, const QHash<QString, int>& colunaSetor,
+                                        QHash<QString, QVector<int>>& colunasProduto)
+{
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        QVector<int>& cols = colunasProduto[q.AsString(QStringLiteral("PROD_IT"))];
+        const int col = colunaSetor.value(q.AsString(QStringLiteral("CODIGO_SETOR_PS")), -1);
+        if (col >= 0) cols.append(col);
+    }
+    q.Close();
+}
+
+std::array<double, TPainelPendentes::MaxSetores>
+TPainelPendentes::ValoresIniciais(const TProg& p, bool porProduto,
+                                  const QHash<QString, QVector<int>>& colunasProduto) const
+{
+    const TPendenteProg* existente = LocalizarProg(p.PROG);
+    std::array<double, MaxSetores> v{};
+    if (porProduto) {
+        // A product without a sector list passes through every sector.
+        for (const auto& [prod, pares] : p.ParesProduto) {
+            const auto lista = colunasProduto.constFind(prod);
+            if (prod.isEmpty() || lista == colunasProduto.constEnd()) {
+                for (double& x : v) x += pares;
+            } else {
+                for (int col : *lista) v[size_t(col)] += pares;
             }
-        } else {
-            v.fill(existente ? existente->QTPARES : p.TotPares);
         }
-        valores.insert(p.PROG, v);
+    } else {
+        v.fill(existente ? existente->QTPARES : p.TotPares);
     }
+    return v;
+}
 
-    // What was posted comes off its sector, its grouping sector and the sectors grouped with it.
-    {
-        TSQLQuery& q = *c.Produzido;
-        parametros(q);
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) {
-            auto it = valores.find(q.AsString(QStringLiteral("PROG")).trimmed());
-            if (it == valores.end()) continue;
-            std::array<double, MaxSetores>& v = *it;
-            const QString setor = q.AsString(QStringLiteral("SETOR_PS")).trimmed();
-            const QString agrup = q.AsString(QStringLiteral("SETOR_AGRUP_SE")).trimmed();
-            Descontar(v, setor, agrup, q.AsFloat(QStringLiteral("QTATU")));
-        }
-        q.Close();
-    }
-
-    for (const TProg& p : std::as_const(progs)) {
+void TPainelPendentes::Gravar(const QVector<TProg>& progs, const QHash<QString, std::array<double, MaxSetores>>& valores)
+{
+    for (const TProg& p : progs) {
         int linha = m_linhaPorProg.value(p.PROG, -1);
         if (linha >= 0) {
             m_linhas[linha].SETOR = valores.value(p.PROG);
@@ -216,6 +347,44 @@ void TPainelPendentes::Carregar(TCarga& c, const std::function<void(TSQLQuery&)>
         m_linhaPorProg.insert(p.PROG, linha);
         endInsertRows();
     }
+}
+
+void TPainelPendentes::Carregar(TCarga& c, const std::function<void(TSQLQuery&)>& parametros)
+{
+    QVector<TProg> progs;
+    QHash<QString, int> indice;
+    parametros(*c.Itens);
+    LerItens(*c.Itens, progs, indice);
+    if (progs.isEmpty()) return;
+
+    // Pairs per sector from the product's sector list, read at every load.
+    const bool porProduto = PorProduto();
+    QHash<QString, QVector<int>> colunasProduto; // product -> pending columns its list passes through
+    if (porProduto) {
+        const QHash<QString, int> colunaSetor = LerOrdemSetores();
+        parametros(*c.ListasSetores);
+        LerListasSetores(*c.ListasSetores, colunaSetor, colunasProduto);
+    }
+
+    QHash<QString, std::array<double, MaxSetores>> valores;
+    for (const TProg& p : std::as_const(progs)) valores.insert(p.PROG, ValoresIniciais(p, porProduto, colunasProduto));
+
+    // What was posted comes off its sector, its grouping sector and the sectors grouped with it.
+    {
+        TSQLQuery& q = *c.Produzido;
+        parametros(q);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            auto it = valores.find(q.AsString(QStringLiteral("PROG")).trimmed());
+            if (it == valores.end()) continue;
+            std::array<double, MaxSetores>& v = *it;
+            const QString setor = q.AsString(QStringLiteral("SETOR_PS")).trimmed();
+            const QString agrup = q.AsString(QStringLiteral("SETOR_AGRUP_SE")).trimmed();
+            Descontar(v, setor, agrup, q.AsFloat(QStringLiteral("QTATU")));
+        }
+        q.Close();
+    }
+    Gravar(progs, valores);
 }
 
 QString TPainelPendentes::NormalizarProg(const QString& texto)

@@ -2,6 +2,10 @@
 // The pending panel ("Qtde Pendente por Programação"): per program, the pairs still to be posted
 // in each of the first 40 sectors of the sector panel. Rows are never removed.
 #include "station/paineis/tambientepaineis.h"
+#include "station/paineis/tpassadopaineis.h"
+
+#include <QMap>
+#include <QSet>
 
 #include <QVector>
 #include <array>
@@ -68,15 +72,42 @@ private:
     QVector<TPendenteProg> m_linhas;
     QHash<QString, int> m_linhaPorProg;
     std::array<QString, MaxSetores> m_titulos; // empty until assigned
-    // The load of a set of programs in a fixed number of statements: the programs' pairs per
-    // product, the sector lists of those products and the sector order (only for pairs per sector
-    // from the product's list), and what was posted per sector. One set per statement source.
+    // The load of one program: the program's pairs per product, the sector lists of those products
+    // and the sector order (only for pairs per sector from the product's list), and what was posted
+    // per sector.
     struct TCarga {
         std::unique_ptr<TSQLQuery> Itens, ListasSetores, Produzido;
     };
-    TCarga m_recentes, m_umProg;
-    std::unique_ptr<TSQLQuery> m_sqlOrdemSetores;
+    struct TProg {
+        QString PROG;
+        double TotPares = 0;
+        QVector<QPair<QString, double>> ParesProduto; // product (empty: none), pairs
+    };
+    // What the recent programs posted before the last full load's day, kept until the mark moves,
+    // the server's day turns or the window's start changes: thousandths per program and sector.
+    struct TGuardado {
+        QDate Dia, Desde;
+        TPassadoPaineis::TMarca Marca;
+        QHash<QString, QMap<QString, qint64>> Passado;
+        QSet<QString> Conhecidos; // programs whose days before `Dia` are in Passado
+        QSet<QString> Janela;     // programs posted from `Desde` up to `Dia`
+    };
+    TCarga m_umProg;
+    TGuardado m_guardado;
+    std::unique_ptr<TPassadoPaineis> m_passado;
+    std::unique_ptr<TSQLQuery> m_sqlOrdemSetores, m_sqlItensLista, m_sqlListasSetoresLista, m_sqlPassadoNovos,
+        m_sqlProduzidoDividido, m_sqlProduzidoAtual;
     void Carregar(TCarga& c, const std::function<void(TSQLQuery&)>& parametros);
+    // Runs a statement over lists of programs of at most the recursion's depth.
+    static void PorListas(TSQLQuery& q, const QStringList& progs, const std::function<void(TSQLQuery&)>& ler);
+    bool PorProduto() const;
+    static void LerItens(TSQLQuery& q, QVector<TProg>& progs, QHash<QString, int>& indice);
+    QHash<QString, int> LerOrdemSetores();
+    static void LerListasSetores(TSQLQuery& q, const QHash<QString, int>& colunaSetor,
+                                 QHash<QString, QVector<int>>& colunasProduto);
+    std::array<double, MaxSetores> ValoresIniciais(const TProg& p, bool porProduto,
+                                                   const QHash<QString, QVector<int>>& colunasProduto) const;
+    void Gravar(const QVector<TProg>& progs, const QHash<QString, std::array<double, MaxSetores>>& valores);
     // What was posted in `setor` (grouping sector `agrup`) comes off that sector, its grouping sector
     // and the sectors grouped with it, never below 0.
     void Descontar(std::array<double, MaxSetores>& v, const QString& setor, const QString& agrup, double qtde) const;

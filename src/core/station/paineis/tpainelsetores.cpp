@@ -1,6 +1,7 @@
 #include "station/paineis/tpainelsetores.h"
 
 #include "sql/tsqlquery.h"
+#include "station/paineis/tpassadopaineis.h"
 
 #include <algorithm>
 #include <functional>
@@ -11,11 +12,10 @@ namespace {
 const char* const kSqlSetores = R"(select * from SETOR where SEQPROD_SE='S' order by ORDEM_SE, COD_SE)";
 
 // The period loads of a reload in one pass: every figure of the panel (today, this and the previous
-// month, the previous production days) comes from these rows grouped by day. The postings are read
-// through the exit-date index and grouped before the sectors are joined; the cut sheets' outer
-// joins keep their postings driving.
+// month, the previous production days) comes from these rows grouped by day, read through the
+// exit-date index. The days before the load's day are kept; a later reload reads from that day on.
 const char* const kSqlDias =
-    R"(select D.DIA, D.SETOR_PS, S.SETOR_AGRUP_SE, D.QT_PROD, D.QT_FICHAS from (select cast(DTSAIDA_PS as date) as DIA, SETOR_PS, sum(QTDE_PS) as QT_PROD, count(QTDE_PS) as QT_FICHAS from PRODUCAO_SETOR where DTSAIDA_PS >= :DTINI and DTSAIDA_PS <= :DTFIM group by 1, 2) D left join SETOR S on S.COD_SE = D.SETOR_PS)";
+    R"(select cast(DTSAIDA_PS as date) as DIA, SETOR_PS, sum(QTDE_PS) as QT_PROD, count(QTDE_PS) as QT_FICHAS from PRODUCAO_SETOR where DTSAIDA_PS >= :DTINI and DTSAIDA_PS <= :DTFIM group by 1, 2)";
 
 const char* const kSqlDiasFichaCorte =
     R"(SELECT cast(P.DATA_SAIDA_FS as date) as DIA, P.SETOR_FS SETOR_PS, S.SETOR_AGRUP_SE, SUM(F.QTDE_TOT_FC) AS QT_PROD, COUNT(P.SETOR_FS) AS QT_FICHAS FROM FICHA_CORTE_ATU_SETOR P LEFT JOIN FICHA_CORTE F ON F.ID_FC = P.ID_FICHA_CORTE_FS LEFT JOIN SETOR S ON S.COD_SE = P.SETOR_FS WHERE P.DATA_SAIDA_FS >= :DTINI AND P.DATA_SAIDA_FS <= :DTFIM AND F.ID_FC IS NOT NULL AND F.DATA_CANCELAMENTO_FC IS NULL GROUP BY 1, 2, 3)";
@@ -62,6 +62,7 @@ TPainelSetores::TPainelSetores(const TAmbientePaineis& ambiente, QObject* parent
     m_sqlDiasFichaCorte->SetSQL(QString::fromUtf8(kSqlDiasFichaCorte));
     m_sqlUltimoDia = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("sqlUltimoDia"));
     m_sqlUltimoDia->SetSQL(QString::fromUtf8(kSqlUltimoDia));
+    m_passado = std::make_unique<TPassadoPaineis>(m_amb.Conexao);
 }
 
 TPainelSetores::~TPainelSetores() = default;
@@ -118,12 +119,32 @@ void TPainelSetores::CarregarTotais(const QDateTime& agora)
         const QDate inicioMes(hoje.year(), hoje.month(), 1);
         const QDate fimMes = inicioMes.addMonths(1).addDays(-1);
         const QDate inicioMesAnt = inicioMes.addMonths(-1);
-        // The previous days shown are those of the month of the last production day before today.
-        const QDate ultimo = UltimoDiaProducao(hoje);
-        QDate ini = inicioMesAnt;
-        if (ultimo.isValid()) ini = std::min(ini, QDate(ultimo.year(), ultimo.month(), 1));
+        // Read before any sum: a past change committed after it shows at the next reload.
+        const TPassadoPaineis::TLeitura leitura = m_passado->Ler();
+        const TPassadoPaineis::TMarca& marca = leitura.Marca;
+        const QHash<QString, QString>& agrupamentos = leitura.Agrupamentos;
+        std::vector<TLinhaDia> linhas;
+        if (m_guardado.Dia == hoje && TPassadoPaineis::Vale(m_guardado.Marca, marca, hoje)) {
+            linhas = m_guardado.Linhas;
+            for (TLinhaDia& l : LerDias(*m_sqlDias, InicioDia(hoje), FimDia(fimMes))) linhas.push_back(std::move(l));
+        } else {
+            m_guardado = {};
+            // The previous days shown are those of the month of the last production day before today.
+            const QDate ultimo = UltimoDiaProducao(hoje);
+            QDate ini = inicioMesAnt;
+            if (ultimo.isValid()) ini = std::min(ini, QDate(ultimo.year(), ultimo.month(), 1));
+            linhas = LerDias(*m_sqlDias, InicioDia(ini), FimDia(fimMes));
+            m_guardado.Dia = hoje;
+            m_guardado.Ultimo = ultimo;
+            m_guardado.Ini = ini;
+            m_guardado.Marca = marca;
+            for (const TLinhaDia& l : linhas)
+                if (l.Dia < hoje) m_guardado.Linhas.push_back(l);
+        }
+        for (TLinhaDia& l : linhas) l.Agrup = agrupamentos.value(l.Setor);
+        const QDate ultimo = m_guardado.Ultimo;
+        const QDate ini = m_guardado.Ini;
 
-        const std::vector<TLinhaDia> linhas = LerDias(*m_sqlDias, InicioDia(ini), FimDia(fimMes));
         std::vector<TLinhaDia> cortes;
         if (m_amb.Config.ExibirPagDetFichaCorte) cortes = LerDias(*m_sqlDiasFichaCorte, InicioDia(ini), FimDia(fimMes));
         auto carregar = [&](TCampoPeriodo campo, int n, const QDate& de, const QDate& ate) {
@@ -193,8 +214,10 @@ std::vector<TPainelSetores::TLinhaDia> TPainelSetores::LerDias(TSQLQuery& q, con
     q.Open();
     std::vector<TLinhaDia> linhas;
     linhas.reserve(size_t(q.RecordCount()));
+    const bool comAgrup = q.TemCampo(QStringLiteral("SETOR_AGRUP_SE"));
     for (q.First(); !q.Eof(); q.Next())
-        linhas.push_back({q.Campo(QStringLiteral("DIA")).toDate(), Str(q, "SETOR_PS"), Str(q, "SETOR_AGRUP_SE"),
+        linhas.push_back({q.Campo(QStringLiteral("DIA")).toDate(), Str(q, "SETOR_PS"),
+                          comAgrup ? Str(q, "SETOR_AGRUP_SE") : QString(),
                           qRound64(q.AsFloat(QStringLiteral("QT_PROD")) * 1000.0),
                           q.AsInteger(QStringLiteral("QT_FICHAS"))});
     q.Close();

@@ -3,6 +3,7 @@
 // postings today, up to 30 previous production days of the month and the pairs of this and the
 // previous month. Loaded from the database and grown in memory by this station's postings.
 #include "station/paineis/tambientepaineis.h"
+#include "station/paineis/tpassadopaineis.h"
 
 #include <QVector>
 #include <array>
@@ -113,7 +114,16 @@ private:
     QDate UltimoDiaProducao(const QDate& antesDe);
     void ReindexarCodigos();
 
+    // The days before the last full load's day, kept with what the next reload checks.
+    struct TGuardado {
+        QDate Dia, Ini, Ultimo;
+        TPassadoPaineis::TMarca Marca;
+        std::vector<TLinhaDia> Linhas;
+    };
+
     const TAmbientePaineis& m_amb;
+    TGuardado m_guardado;
+    std::unique_ptr<TPassadoPaineis> m_passado;
     std::vector<TSetorPainel> m_setores;
     QHash<QString, int> m_linhaPorCodigo;
     std::array<QString, 32> m_titulosAnt;

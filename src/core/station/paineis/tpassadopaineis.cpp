@@ -1,0 +1,42 @@
+#include "station/paineis/tpassadopaineis.h"
+
+#include "sql/tsqlquery.h"
+
+namespace {
+
+// A writer's row carries the day it wrote on; a week back covers any transaction still open across
+// the load, and the index keeps the count to the few rows of that week. Marks compare only within
+// one server day, so the window does not slide between them.
+const char* const kSqlMarca =
+    R"(select M.ALTERACOES, M.HOJE, S.COD_SE, S.SETOR_AGRUP_SE from (select count(*) as ALTERACOES, current_date as HOJE from ALTERACAO_PASSADO where DIA_AP >= current_date - 7) M left join SETOR S on 1 = 1)";
+
+} // namespace
+
+TPassadoPaineis::TPassadoPaineis(TConexao* conexao)
+    : m_sql(std::make_unique<TSQLQuery>(conexao, QStringLiteral("sqlMarcaPassado")))
+{
+    m_sql->SetSQL(QString::fromUtf8(kSqlMarca));
+}
+
+TPassadoPaineis::~TPassadoPaineis() = default;
+
+TPassadoPaineis::TLeitura TPassadoPaineis::Ler()
+{
+    TSQLQuery& q = *m_sql;
+    q.Open();
+    TLeitura r;
+    r.Marca.Alteracoes = q.Campo(QStringLiteral("ALTERACOES")).toLongLong();
+    r.Marca.HojeServidor = q.Campo(QStringLiteral("HOJE")).toDate();
+    for (q.First(); !q.Eof(); q.Next())
+        if (!q.IsNull(QStringLiteral("COD_SE")))
+            r.Agrupamentos.insert(q.AsString(QStringLiteral("COD_SE")).trimmed(),
+                                  q.AsString(QStringLiteral("SETOR_AGRUP_SE")).trimmed());
+    q.Close();
+    return r;
+}
+
+bool TPassadoPaineis::Vale(const TMarca& guardada, const TMarca& atual, const QDate& dia)
+{
+    return guardada.Alteracoes >= 0 && atual.Alteracoes == guardada.Alteracoes && guardada.HojeServidor.isValid() &&
+           atual.HojeServidor == guardada.HojeServidor && dia <= guardada.HojeServidor;
+}

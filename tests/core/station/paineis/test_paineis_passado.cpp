@@ -1,0 +1,254 @@
+// The panels keep the totals of the days before their load and, at "Atualizar Informações", read
+// only from the load's day on: another station's postings of the day show as they would after a
+// fresh load, and a change to a past day (told by the database) brings a full reload.
+#include "test_paineis_comum.h"
+
+#include "sql/tconexao.h"
+#include "sql/tsqlquery.h"
+
+namespace {
+
+class PassadoPaineis : public PaineisTest {
+protected:
+    void SetUp() override
+    {
+        PaineisTest::SetUp();
+        agora = banco->Valor(QStringLiteral("select current_timestamp from RDB$DATABASE")).toDateTime();
+        outra = std::make_unique<TConexao>(QStringLiteral("outra_estacao"));
+        outra->DriverName = QStringLiteral("DevartFirebird");
+        outra->Params = sis().Conexao->Params;
+    }
+    void TearDown() override
+    {
+        outra.reset();
+        PaineisTest::TearDown();
+    }
+
+    // Sectors 01, 02 and 03 (02 and 03 grouped into 09); programs 000201 … 000203 posted today,
+    // yesterday, three days and forty days ago in fractions of a pair; program 000299 posted only
+    // sixty days ago, outside the pending window.
+    void Fabrica()
+    {
+        f->Setor({.Cod = "01", .Nome = "CORTE", .Ordem = 1});
+        f->Setor({.Cod = "02", .Nome = "COSTURA A", .Ordem = 2, .Agrup = "09"});
+        f->Setor({.Cod = "03", .Nome = "COSTURA B", .Ordem = 3, .Agrup = "09"});
+        f->Setor({.Cod = "09", .Nome = "COSTURA", .Ordem = 9});
+        int pedido = 1;
+        for (const char* prog : {"000201", "000202", "000203", "000299"})
+            f->FichaComItem(prog, "0001", 30, "P1", QStringLiteral("%1").arg(pedido++, 8, 10, QLatin1Char('0')));
+        const QDate hoje = agora.date();
+        for (const char* prog : {"000201", "000202", "000203"})
+            for (int dias : {0, 1, 3, 40}) {
+                Postar("01", 1.1, QDateTime(hoje.addDays(-dias), QTime(0, 10)), prog);
+                Postar("02", 0.7, QDateTime(hoje.addDays(-dias), QTime(0, 20)), prog);
+                Postar("03", 0.2, QDateTime(hoje.addDays(-dias), QTime(0, 30)), prog);
+            }
+        Postar("01", 4.3, QDateTime(hoje.addDays(-60), QTime(0, 10)), "000299");
+    }
+
+    std::unique_ptr<TPaineis> Painel(const QDateTime& relogio)
+    {
+        TConfigPaineis cfg;
+        cfg.QtdeDiasAnterior = 30;
+        cfg.QtdeDiasProgPend = 10;
+        auto p = Criar(cfg, relogio);
+        p->Ambiente().NomeFuncionario = [](const QString&) { return QString(); };
+        return p;
+    }
+
+    // Another station's statement, committed at once.
+    void NaOutra(const QString& sql)
+    {
+        TSQLQuery q(outra.get(), QStringLiteral("outra"));
+        q.SetSQL(sql);
+        q.ExecSQL();
+    }
+
+    qint64 Alteracoes() { return banco->Valor(QStringLiteral("select count(*) from ALTERACAO_PASSADO")).toLongLong(); }
+
+    // Every cell of the sector panel, and every pending row of the fresh load, are the same.
+    static void Comparar(TPaineis& mantido, TPaineis& novo)
+    {
+        TPainelSetores& a = mantido.Setores();
+        TPainelSetores& b = novo.Setores();
+        ASSERT_EQ(a.Quantidade(), b.Quantidade());
+        for (int c = 0; c < TPainelSetores::QtdeColunas; ++c) {
+            EXPECT_EQ(a.Titulo(c), b.Titulo(c)) << "column " << c;
+            for (int l = 0; l < a.Quantidade(); ++l)
+                EXPECT_EQ(a.Valor(l, c), b.Valor(l, c)) << a.Setor(l).COD_SE.toStdString() << " column "
+                                                        << b.NomesColunas().value(c).toStdString();
+        }
+        TPainelPendentes& pa = mantido.Pendentes();
+        TPainelPendentes& pb = novo.Pendentes();
+        for (int l = 0; l < pb.Quantidade(); ++l) {
+            const TPendenteProg& n = pb.Linha(l);
+            const TPendenteProg* m = pa.LocalizarProg(n.PROG);
+            ASSERT_TRUE(m) << n.PROG.toStdString();
+            EXPECT_EQ(m->QTPARES, n.QTPARES) << n.PROG.toStdString();
+            for (int s = 0; s < TPainelPendentes::MaxSetores; ++s)
+                EXPECT_EQ(m->SETOR[s], n.SETOR[s]) << n.PROG.toStdString() << " SETOR" << s + 1;
+        }
+    }
+
+    QDateTime agora;
+    std::unique_ptr<TConexao> outra;
+};
+
+const char* const kInserir =
+    "insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, QTDE_PS, DTSAIDA_PS, DTENTRADA_PS) "
+    "values (0, '%1', '0001', '0000', '%2', %3, %4, %5)";
+
+QString Inserir(const char* prog, const char* setor, const char* qtde, const char* saida, const char* entrada = "null")
+{
+    return QString::fromLatin1(kInserir).arg(QLatin1String(prog), QLatin1String(setor), QLatin1String(qtde),
+                                             QLatin1String(saida), QLatin1String(entrada));
+}
+
+TEST_F(PassadoPaineis, RecargaIgualAUmaCargaNovaComPostagensDeOutraEstacao)
+{
+    Fabrica();
+    auto mantido = Painel(agora);
+    mantido->AtualizarInformacoes("02");
+    ASSERT_EQ(mantido->Pendentes().Quantidade(), 3);
+
+    struct Passo {
+        const char* nome;
+        QString sql;
+        bool passado; // the database records a change of a past day
+    } passos[] = {
+        {"today's posting", Inserir("000201", "02", "0.1", "current_date + time '00:40'"), false},
+        {"another program today, grouped sector", Inserir("000202", "03", "0.2", "current_date + time '00:41'"), false},
+        {"program back in the list brings its past", Inserir("000299", "02", "2.5", "current_date + time '00:42'"), false},
+        {"today's posting corrected",
+         "update PRODUCAO_SETOR set QTDE_PS = 0.9 where PROG_PS = '000203' and SETOR_PS = '02' "
+         "and DTSAIDA_PS >= current_date",
+         false},
+        {"today's posting deleted",
+         "delete from PRODUCAO_SETOR where PROG_PS = '000202' and SETOR_PS = '01' and DTSAIDA_PS >= current_date", false},
+        {"entry without exit", Inserir("000201", "03", "0.3", "null", "current_timestamp"), false},
+        {"sector regrouped", "update SETOR set SETOR_AGRUP_SE = '09' where COD_SE = '01'", false},
+        {"posted yesterday by the manual moment", Inserir("000203", "01", "1.3", "current_date - 1 + time '15:00'"),
+         true},
+        {"past posting corrected",
+         "update PRODUCAO_SETOR set QTDE_PS = 5.5 where PROG_PS = '000201' and SETOR_PS = '03' "
+         "and DTSAIDA_PS >= current_date - 3 and DTSAIDA_PS < current_date - 2",
+         true},
+        {"past posting deleted",
+         "delete from PRODUCAO_SETOR where PROG_PS = '000202' and SETOR_PS = '02' "
+         "and DTSAIDA_PS >= current_date - 1 and DTSAIDA_PS < current_date",
+         true},
+        {"today's posting moved to yesterday",
+         "update PRODUCAO_SETOR set DTSAIDA_PS = DTSAIDA_PS - 1 where PROG_PS = '000201' and SETOR_PS = '01' "
+         "and DTSAIDA_PS >= current_date",
+         true},
+        {"today's posting after the reload", Inserir("000203", "03", "0.4", "current_date + time '00:43'"), false},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.nome);
+        const qint64 antes = Alteracoes();
+        NaOutra(p.sql);
+        EXPECT_EQ(Alteracoes() - antes, p.passado ? 1 : 0);
+        mantido->AtualizarInformacoes("02");
+        auto novo = Painel(agora);
+        novo->AtualizarInformacoes("02");
+        Comparar(*mantido, *novo);
+    }
+    EXPECT_TRUE(mantido->Pendentes().LocalizarProg("000299"));
+}
+
+// What the kept totals are: a past change the database does not record (its trigger off) stays
+// unseen by "Atualizar Informações" until a change it records, or a new day, brings a full reload.
+TEST_F(PassadoPaineis, DiasAnterioresSoSaoSomadosDeNovoQuandoOPassadoMuda)
+{
+    Fabrica();
+    auto mantido = Painel(agora);
+    mantido->AtualizarInformacoes("02");
+    const int linha = mantido->Setores().LinhaSetor("01");
+    const double mes = mantido->Setores().Setor(linha).QTDE_MES_ANT.value_or(0) +
+                       mantido->Setores().Setor(linha).QTDE_MES.value_or(0);
+    const double pendente = mantido->Pendentes().LocalizarProg("000201")->SETOR[0];
+
+    NaOutra(QStringLiteral("alter trigger PRODUCAO_SETOR_PASSADO inactive"));
+    NaOutra(Inserir("000201", "01", "10", "current_date - 1 + time '15:00'"));
+    NaOutra(QStringLiteral("alter trigger PRODUCAO_SETOR_PASSADO active"));
+    NaOutra(Inserir("000201", "01", "1", "current_date + time '00:50'"));
+    mantido->AtualizarInformacoes("02");
+    const TSetorPainel& s = mantido->Setores().Setor(linha);
+    EXPECT_DOUBLE_EQ(s.QTDE_MES_ANT.value_or(0) + s.QTDE_MES.value_or(0), mes + 1);
+    EXPECT_DOUBLE_EQ(mantido->Pendentes().LocalizarProg("000201")->SETOR[0], pendente - 1);
+
+    // A recorded change of the past: everything summed again.
+    NaOutra(Inserir("000202", "02", "0.5", "current_date - 2 + time '15:00'"));
+    mantido->AtualizarInformacoes("02");
+    EXPECT_DOUBLE_EQ(mantido->Setores().Setor(linha).QTDE_MES_ANT.value_or(0) +
+                         mantido->Setores().Setor(linha).QTDE_MES.value_or(0),
+                     mes + 11);
+    EXPECT_DOUBLE_EQ(mantido->Pendentes().LocalizarProg("000201")->SETOR[0], std::max(0.0, pendente - 11));
+}
+
+TEST_F(PassadoPaineis, DiaQueViraRecarregaTudo)
+{
+    Fabrica();
+    auto mantido = Painel(agora);
+    mantido->AtualizarInformacoes("02");
+    // The station's day turns (its clock and the server's as the panels see them).
+    const QDateTime amanha(agora.date().addDays(1), QTime(0, 5));
+    mantido->Ambiente().AgoraServidor = [amanha] { return amanha; };
+    mantido->Ambiente().HojeEstacao = [amanha] { return amanha.date(); };
+    NaOutra(Inserir("000202", "01", "0.6", "current_date + time '00:45'"));
+    mantido->AtualizarInformacoes("02");
+    auto novo = Painel(amanha);
+    novo->AtualizarInformacoes("02");
+    Comparar(*mantido, *novo);
+    const int linha = mantido->Setores().LinhaSetor("01");
+    EXPECT_FALSE(mantido->Setores().Setor(linha).QTDE_DIA.value_or(0) > 0) << "yesterday's postings are not today's";
+}
+
+// Which writes the database records as a change of the past: one row per transaction that wrote,
+// changed (in a column the panels total) or deleted a posting dated before its day.
+TEST_F(PassadoPaineis, GatilhoMarcaSoMudancasDeDiasAnteriores)
+{
+    f->Setor({.Cod = "01", .Nome = "CORTE", .Ordem = 1});
+    Postar("01", 1, QDateTime(agora.date(), QTime(0, 1)), "000301");
+    Postar("01", 1, QDateTime(agora.date().addDays(-2), QTime(9, 0)), "000302");
+    f->Postagem({.Prog = "000303", .Ficha = "0001", .Setor = "01", .Qtde = 1, .DtEntrada = agora});
+    struct Caso {
+        const char* nome;
+        QString sql;
+        int marcas;
+    } casos[] = {
+        {"insert of today", Inserir("000301", "01", "1", "current_timestamp"), 0},
+        {"undated insert", Inserir("000301", "01", "1", "null", "current_timestamp"), 0},
+        {"insert of yesterday", Inserir("000301", "01", "1", "current_date - 1 + time '10:00'"), 1},
+        {"past row, column not totalled", "update PRODUCAO_SETOR set FUNCIONAR_PS = '007' where PROG_PS = '000302'", 0},
+        {"past row, quantity", "update PRODUCAO_SETOR set QTDE_PS = 2 where PROG_PS = '000302'", 1},
+        {"past row, program", "update PRODUCAO_SETOR set PROG_PS = '000304' where PROG_PS = '000302'", 1},
+        {"undated row exits today",
+         "update PRODUCAO_SETOR set DTSAIDA_PS = current_timestamp where PROG_PS = '000303'", 0},
+        {"today's row moved back", "update PRODUCAO_SETOR set DTSAIDA_PS = current_date - 3 where PROG_PS = '000303'",
+         1},
+        {"delete of today's rows",
+         "delete from PRODUCAO_SETOR where PROG_PS = '000301' and (DTSAIDA_PS >= current_date or DTSAIDA_PS is null)",
+         0},
+        {"delete of a past row", "delete from PRODUCAO_SETOR where PROG_PS = '000304'", 1},
+        {"two past rows in one transaction",
+         QStringLiteral("execute block as begin %1; %2; end")
+             .arg(Inserir("000305", "01", "1", "current_date - 5"), Inserir("000305", "01", "1", "current_date - 6")),
+         1},
+        // The first write's row goes with the undone savepoint; the second write records again.
+        {"past row of an undone savepoint, then another",
+         QStringLiteral("execute block as declare x integer; begin begin %1; x = 1 / 0; when any do begin end end %2; end")
+             .arg(Inserir("000306", "01", "1", "current_date - 5"), Inserir("000307", "01", "1", "current_date - 6")),
+         1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const qint64 antes = Alteracoes();
+        NaOutra(c.sql);
+        EXPECT_EQ(Alteracoes() - antes, c.marcas);
+    }
+    EXPECT_EQ(banco->Contar("PRODUCAO_SETOR", "PROG_PS = '000306'"), 0);
+    EXPECT_EQ(banco->Contar("PRODUCAO_SETOR", "PROG_PS = '000307'"), 1);
+}
+
+} // namespace
