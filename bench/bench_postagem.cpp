@@ -418,6 +418,17 @@ int main(int argc, char** argv)
                                                    {U("08"), {U("01"), U("02"), U("41"), U("05"), U("06"), U("07")}}};
             for (TTipo& t : tipos)
                 for (TConjunto& c : t.Fichas) c = criarFichas(con, base, amostras + aquecimento, antes.value(t.Setor));
+            // A day under way: the last generated day's postings again today, so that the panels'
+            // reloads read a day's worth of postings of their own day.
+            exec(con, U("insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, FUNCIONAR_PS, "
+                        "TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS, DTSAIDA_PS, HORASAIDA_PS, QTDE_PS, "
+                        "DATA_BAIXA_MANUAL_PS) select 0, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, FUNCIONAR_PS, "
+                        "TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS, DTSAIDA_PS + 1, HORASAIDA_PS, QTDE_PS, "
+                        "DATA_BAIXA_MANUAL_PS from PRODUCAO_SETOR where DTSAIDA_PS >= current_date - 1 "
+                        "and DTSAIDA_PS < current_date and PROG_PS between '200000' and '899999'"));
+            std::printf("postagens de hoje: %s\n",
+                        qPrintable(valor(con, U("select count(*) from PRODUCAO_SETOR where DTSAIDA_PS >= current_date"))
+                                       .toString()));
         }
         TSistema::Liberar();
 

@@ -39,9 +39,11 @@ const char* const kSqlProduzidoAtual =
     R"(select PROG_PS as PROG, SETOR_PS, max(case when DTSAIDA_PS >= :DTINI then 1 else 0 end) as JANELA, sum(QTDE_PS) as QTATU from PRODUCAO_SETOR where DTSAIDA_PS >= :DIA or DTSAIDA_PS is null group by 1, 2)";
 
 // A list of programs as a source: the codes side by side, six characters each, taken apart by a
-// counter (the recursion carries only the counter; its depth is at most kPorLista).
+// recursion whose rows hold the code (read once, not at every join) and a counter; its depth is at
+// most kPorLista. Without a character set the text is cut by bytes, at no cost per code (program
+// codes are digits, one byte each).
 const char* const kFonteLista =
-    R"(with recursive N (K) as (select 0 from RDB$DATABASE union all select K + 1 from N where K + 1 < :QTDE), L (PROG) as (select cast(trim(substring(cast(:LISTA as varchar(6000)) from K * 6 + 1 for 6)) as varchar(6)) from N) )";
+    R"(with recursive L (K, PROG) as (select 0, cast(trim(substring(cast(:LISTA as varchar(6000) character set none) from 1 for 6)) as varchar(6)) from RDB$DATABASE union all select K + 1, cast(trim(substring(cast(:LISTA as varchar(6000) character set none) from K * 6 + 7 for 6)) as varchar(6)) from L where K + 1 < :QTDE) )";
 constexpr int kPorLista = 1000;
 
 // The days before the load's day of programs that entered the list after the load, read through the
