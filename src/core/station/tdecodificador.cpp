@@ -40,6 +40,8 @@ namespace {
 void RecusarTicketInvalido(TLeituraCodigo& r, bool bloquearSubFicha)
 {
     const QString subFicha = TDecodificador::NormalizarSubFicha(r.SubFicha, bloquearSubFicha);
+    r.PorSubFicha = subFicha != QLatin1String("0000");
+    r.Tipo = r.PorSubFicha ? TTipoLeitura::SubFicha : TTipoLeitura::Ficha;
     if (!TDecodificador::TicketValido(TDecodificador::NormalizarProg(r.Prog), TDecodificador::NormalizarFicha(r.Ficha),
                                       subFicha))
         r.Recusa = TDecodificador::MensagemCodigoInvalido();
@@ -67,34 +69,16 @@ TLeituraCodigo TDecodificador::Classificar(const QString& codigo) const
 
     if (m_cfg.BLOQ_DIG_CAMPO_CODBARRAS && n <= 3) return r;
 
-    if (m_cfg.FICHA_SETOR_OPERACAO_TEMPO && n == 13 && codigo.startsWith(QLatin1String("OP"))) {
-        r.Forma = TFormaCodigo::FichaOperacao;
-        r.SubFichaOperacao = codigo.mid(2, 4);
-        r.IdFichaOperacao = Numero(codigo.mid(6));
-        // The sub-sheet goes into the operation's rows as it stands: four digits or nothing.
-        if (!SoDigitos(r.SubFichaOperacao)) r.Recusa = MensagemFichaNaoEncontrada();
-        return r;
-    }
-    if (m_cfg.ModoInjetora) {
-        r.Forma = TFormaCodigo::Injetora;
-        return r;
-    }
+    if (m_cfg.FICHA_SETOR_OPERACAO_TEMPO && n == 13 && codigo.startsWith(QLatin1String("OP")))
+        return LerFichaOperacao(codigo);
+    if (m_cfg.ModoInjetora) return LerInjetora(codigo);
     if (m_cfg.BAIXA_POR_CRACHA && n == m_cfg.QTDE_CODIGO_CRACHA) {
         r.Forma = TFormaCodigo::Cracha;
         return r;
     }
-    if ((n == 10 || n == 12) && (m_cfg.CodEmpresa == QLatin1String("CALDORA") || m_cfg.BAIXA_POR_TALAO)) {
-        r.Forma = TFormaCodigo::Talao;
-        r.CodCxColet = Numero(codigo.mid(1, n - 3));
-        const QString setor = codigo.right(2);
-        if (setor != QLatin1String("00")) r.Setor = setor;
-        return r;
-    }
-    if (n == 9) {
-        r.Forma = TFormaCodigo::SubProduto;
-        r.IdSubProd = Numero(codigo.mid(1, 8));
-        return r;
-    }
+    if ((n == 10 || n == 12) && (m_cfg.CodEmpresa == QLatin1String("CALDORA") || m_cfg.BAIXA_POR_TALAO))
+        return LerTalao(codigo);
+    if (n == 9) return LerSubProduto(codigo);
     if (m_cfg.CodEmpresa == QLatin1String("SERAFO") && n == 13 && codigo.startsWith(QLatin1Char('3'))) {
         r.Forma = TFormaCodigo::LayoutCliente;
         r.CamposDefinidos = true;
@@ -121,4 +105,117 @@ TLeituraCodigo TDecodificador::Classificar(const QString& codigo) const
     // A sector code has at most two characters; a longer one comes from a layout set wrong.
     if (r.TemSetor && (r.Setor.trimmed().isEmpty() || r.Setor.size() > 2)) r.Recusa = MensagemCodigoInvalido();
     return r;
+}
+
+TLeituraCodigo TDecodificador::LerTalao(const QString& codigo)
+{
+    // N + box digits (7 or 9) + the sector where the box is read; "00" keeps the station's sector.
+    TLeituraCodigo r;
+    r.Codigo = codigo;
+    r.Forma = TFormaCodigo::Talao;
+    r.Tipo = TTipoLeitura::Talao;
+    r.CodCxColet = Numero(codigo.mid(1, codigo.size() - 3));
+    const QString setor = codigo.right(2);
+    if (setor != QLatin1String("00")) r.Setor = setor;
+    r.SempreSaida = true;
+    r.PorSubFicha = true;
+    return r;
+}
+
+TLeituraCodigo TDecodificador::LerSubProduto(const QString& codigo)
+{
+    TLeituraCodigo r;
+    r.Codigo = codigo;
+    r.Forma = TFormaCodigo::SubProduto;
+    r.Tipo = TTipoLeitura::SubProduto;
+    r.IdSubProd = Numero(codigo.mid(1, 8));
+    r.SempreSaida = true;
+    r.PorSubFicha = true;
+    return r;
+}
+
+TLeituraCodigo TDecodificador::LerFichaOperacao(const QString& codigo)
+{
+    // "OP" + sub-sheet (4) + operation-sheet id (7).
+    TLeituraCodigo r;
+    r.Codigo = codigo;
+    r.Forma = TFormaCodigo::FichaOperacao;
+    r.Tipo = TTipoLeitura::FichaOperacao;
+    r.SubFicha = codigo.mid(2, 4);
+    r.IdFichaOperacao = Numero(codigo.mid(6));
+    r.SempreSaida = true;
+    r.PorSubFicha = r.SubFicha != QLatin1String("0000");
+    // The sub-sheet goes into the operation's rows as it stands: four digits or nothing.
+    if (!SoDigitos(r.SubFicha)) r.Recusa = MensagemFichaNaoEncontrada();
+    return r;
+}
+
+TLeituraCodigo TDecodificador::LerInjetora(const QString& codigo)
+{
+    // The whole code is the raw-material sub-sheet's id; the screen refuses one that is not a number.
+    TLeituraCodigo r;
+    r.Codigo = codigo;
+    r.Forma = TFormaCodigo::Injetora;
+    r.Tipo = TTipoLeitura::Injetora;
+    r.SubProdMPrimaId = Numero(codigo);
+    r.SempreSaida = true;
+    r.PorSubFicha = true;
+    return r;
+}
+
+TLeituraCodigo TDecodificador::LerFichaCorte(const QString& codigo)
+{
+    // "28" + the cut sheet's id; a tail that is not a whole number reads as 0 (not found).
+    TLeituraCodigo r;
+    r.Codigo = codigo;
+    r.Forma = TFormaCodigo::Posicional;
+    r.Tipo = TTipoLeitura::FichaCorte;
+    r.IdFichaCorte = Numero(codigo.mid(2));
+    return r;
+}
+
+void TDecodificador::DefinirTicket(TLeituraCodigo& l, const QString& prog, const QString& ficha,
+                                   const QString& subFicha, bool bloquearSubFicha)
+{
+    l.Prog = NormalizarProg(prog);
+    l.Ficha = NormalizarFicha(ficha);
+    l.SubFicha = NormalizarSubFicha(subFicha, bloquearSubFicha);
+}
+
+TLeituraCodigo TDecodificador::LeituraCampos(const QString& prog, const QString& ficha, const QString& subFicha) const
+{
+    TLeituraCodigo r;
+    r.Forma = TFormaCodigo::Posicional;
+    r.Codigo = prog + QLatin1Char('/') + ficha + QLatin1Char('/') + subFicha;
+    DefinirTicket(r, prog, ficha, subFicha, m_cfg.BLOQUEAR_SUBFICHA);
+    r.CamposDefinidos = true;
+    r.PorSubFicha = r.SubFicha != QLatin1String("0000");
+    r.Tipo = r.PorSubFicha ? TTipoLeitura::SubFicha : TTipoLeitura::Ficha;
+    // Typed letters or a field filled past its width: no such ticket, and no query to find that out.
+    if (!TicketValido(r.Prog, r.Ficha, r.SubFicha)) r.Recusa = MensagemFichaNaoEncontrada();
+    return r;
+}
+
+QString TLeituraCodigo::ChaveFicha() const
+{
+    if (Tipo == TTipoLeitura::FichaCorte) return QStringLiteral("FC/") + QString::number(IdFichaCorte);
+    return Prog + QLatin1Char('/') + Ficha;
+}
+
+QString TLeituraCodigo::TipoValidacao() const
+{
+    switch (Tipo) {
+    case TTipoLeitura::Talao:
+        return QStringLiteral("T");
+    case TTipoLeitura::SubProduto:
+        return QStringLiteral("I");
+    case TTipoLeitura::FichaOperacao:
+        return QStringLiteral("O");
+    case TTipoLeitura::FichaCorte:
+        return QStringLiteral("FC");
+    case TTipoLeitura::Injetora:
+        return {}; // checked by the station itself
+    default:
+        return PorSubFicha ? QStringLiteral("S") : QStringLiteral("F");
+    }
 }

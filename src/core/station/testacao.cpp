@@ -67,6 +67,9 @@ void TEstacao::Criar()
     TConexao* con = sis.Conexao.get();
     m_d->PrepararPostagem(con);
     m_d->PrepararSeletores(con);
+    m_d->PrepararTalao(con);
+    m_d->PrepararInjetora(con);
+    m_d->PrepararParcial(con);
     m_d->conexao = con;
     m_d->sqlFoto.SetConexao(sis.ConexaoCatalogo.get());
     m_d->sqlFoto.SetSQL(QString::fromUtf8(kSqlFoto));
@@ -230,7 +233,7 @@ void TEstacao::EnterCodigoBarras()
 void TEstacao::ProcessarCodigoBarras()
 {
     const QString codigo = m_d->visao.CodigoBarras();
-    const TLeituraCodigo l = TDecodificador(m_d->cfg).Classificar(codigo);
+    TLeituraCodigo l = TDecodificador(m_d->cfg).Classificar(codigo);
     if (l.Forma == TFormaCodigo::Ignorado) {
         m_d->visao.Focar(TCampoEstacao::CodBarras);
         return;
@@ -245,29 +248,34 @@ void TEstacao::ProcessarCodigoBarras()
     case TFormaCodigo::Ignorado:
         return;
     case TFormaCodigo::FichaOperacao:
-        AtualizarFichaOperacao(codigo);
+        AtualizarFichaOperacao(l);
         return;
     case TFormaCodigo::Injetora:
-        AtualizarInjetora();
+        AtualizarInjetora(l);
         return;
     case TFormaCodigo::Cracha:
         LerCracha();
         return;
     case TFormaCodigo::Talao:
-        AtualizarTalao(codigo);
+        AtualizarTalao(l);
         return;
     case TFormaCodigo::SubProduto:
-        AtualizarSubProd(codigo);
+        AtualizarSubProd(l);
         return;
     case TFormaCodigo::LayoutCliente:
     case TFormaCodigo::Posicional:
-        if (l.CamposDefinidos) {
-            m_d->visao.DefinirProg(l.Prog);
-            m_d->visao.DefinirFicha(l.Ficha);
-            m_d->visao.DefinirSubFicha(l.SubFicha);
+        if (!l.CamposDefinidos) {
+            if (l.TemSetor) SelecionarSetor(l.Setor);
+            AtualizarFicha(); // a blank code: the ticket is the one typed in the fields
+            return;
         }
+        // The fields show the code's parts as read; the posting takes them normalised.
+        m_d->visao.DefinirProg(l.Prog);
+        m_d->visao.DefinirFicha(l.Ficha);
+        m_d->visao.DefinirSubFicha(l.SubFicha);
         if (l.TemSetor) SelecionarSetor(l.Setor);
-        AtualizarFicha();
+        TDecodificador::DefinirTicket(l, l.Prog, l.Ficha, l.SubFicha, m_d->cfg.BLOQUEAR_SUBFICHA);
+        AtualizarFicha(l);
         return;
     }
 }

@@ -11,6 +11,7 @@
 #include "station/ivisaoestacao.h"
 #include "station/tconfigestacao.h"
 #include "station/tdatabaixa.h"
+#include "station/tdecodificador.h"
 
 #include <QDateTime>
 #include <QString>
@@ -29,16 +30,6 @@ class TPaineis;
 class TSQLQuery;
 struct TDadosValidacaoSetor;
 class TTransacao;
-
-// What a posting carries besides its ticket: box, sub-product, raw-material sub-sheet (0: none);
-// SempreSaida: a new exit posting whatever the entry/exit mode (box, sub-product, operation sheet,
-// moulding line).
-struct TExtrasPostagem {
-    qint32 CodCxColet = 0;
-    qint32 IdSubProd = 0;
-    qint32 SubProdMPrimaId = 0;
-    bool SempreSaida = false;
-};
 
 class TEstacao : public IPesquisaFuncionarioParent {
 public:
@@ -79,7 +70,9 @@ public:
     void EnterCodigoBarras();
     void ProcessarCodigoBarras();
     void LerCracha();
+    // The ticket typed in the manual fields, or a sheet / sub-sheet reading.
     void AtualizarFicha();
+    void AtualizarFicha(TLeituraCodigo l);
     // Fills the data module's record, validates; on success sets TipoAtualizacao / CampoData /
     // CampoHora, loads the order items and the sheet's postings, and gives the quantity.
     bool ValidarLeitura(const TDadosValidacaoSetor& dados, double& qtde);
@@ -97,8 +90,7 @@ public:
     bool CliqueDireitoCodigoBarras();
 
     // --- follow-ups shared by every posting path (they join the reading's transaction)
-    void RetornarExterno(const QString& prog, const QString& ficha, const QString& subFicha, qint32 codCxColet,
-                         const QString& tipoServico, const QString& setorSaida);
+    void RetornarExterno(const TLeituraCodigo& l, const QString& tipoServico, const QString& setorSaida);
     // Returns the number of replicas written.
     int ReplicarProgOrigem(const QString& setor, const QString& prog, const QString& ficha);
     void EntradaMPrimaProcesso(const QString& prog, const QString& ficha, const QDateTime& stamp,
@@ -109,11 +101,11 @@ public:
     // --- the other reading kinds: collective box, sub-product id, per-sector operation sheet and,
     // in moulding-line mode, the raw-material sub-sheet id in the code field. Like AtualizarFicha,
     // each reading is one transaction and the screen hears of it only after the commit.
-    void AtualizarTalao(const QString& codigo);
-    void AtualizarSubProd(const QString& codigo);
-    void AtualizarFichaOperacao(const QString& codigo);
-    void AtualizarInjetora();
-    void AbrirBaixaParcial(const QString& prog, const QString& ficha, const QString& subFicha);
+    void AtualizarTalao(TLeituraCodigo l);
+    void AtualizarSubProd(TLeituraCodigo l);
+    void AtualizarFichaOperacao(TLeituraCodigo l);
+    void AtualizarInjetora(TLeituraCodigo l);
+    void AbrirBaixaParcial(const TLeituraCodigo& l);
     // The refusal of a reading whose ticket other stations kept posting while it waited its turn.
     static QString MensagemFichaEmUso();
 
@@ -129,13 +121,12 @@ public:
     // --- partial posting by size grid (BAIXA_PARCIAL; AbrirBaixaParcial opens it after validation)
     // The pairs still pending per size of the reading in the current sector, into
     // BaixaParcial().Pendente (planned pairs, less those posted, with BAIXA_PARCIAL_QTDE_GRADE).
-    void CarregarGradeParcial(const QString& prog, const QString& ficha, const QString& subFicha);
+    void CarregarGradeParcial(const TLeituraCodigo& l);
     // "Gravar" (and the direct save): recomputes the pending grid, checks the typed quantities,
     // then writes the posting, its sizes and follow-ups in one transaction; counters, message and
     // label after the commit. Database errors propagate with nothing written.
     TResultadoGravarParcial GravarBxParcial();
     TBaixaParcial& BaixaParcial();
-    int NovoIdProducaoSetor();
     // The label of a partial posting. The report service prints it: codRelatorio > 0 straight to
     // that report, 0 through the report chooser ("Etiqueta"). Unset while no report service
     // exists, and then no label is printed.
@@ -208,34 +199,53 @@ private:
     void Tons(const int (*tons)[2], int n);
     void AtualizarTimer1PorSetor();
     void ExibirItemFicha();
-    void GravarPostagem(const QString& prog, const QString& ficha, const QString& subFicha, double qtde,
-                        const TDataBaixa& db, const TExtrasPostagem& ids = {});
+    // Writes the reading's posting: a new row (with the reading's record when the reading has its
+    // own transaction), or the exit of the sector's entry posting.
+    void GravarPostagem(const TLeituraCodigo& l, double qtde, const TDataBaixa& db);
     // Shared by the box, sub-product, operation-sheet and moulding-line readings.
     void IniciarLeituraCodigo();
-    bool ValidarLeituraAdiada(const TDadosValidacaoSetor& dados, double& qtde);
-    // The database side of one reading: one transaction that first takes its ticket's turn
-    // (TravarFicha), then runs `trabalho` (validation and writes; false: refused, nothing kept)
-    // and commits. When another station posted the same ticket meanwhile, it all runs again from
-    // the start, so the validation sees that posting. False also when the turn never came
-    // (UltimaRecusa() then says so). With vezNaValidacao the turn is taken by the validation's
-    // first read (the sheet's facts), which `trabalho` must start with.
-    bool TransacaoLeitura(const QString& chaveFicha, const std::function<bool()>& trabalho,
-                          bool vezNaValidacao = false);
-    void TravarFicha(const QString& chave);
-    static QString ChaveFicha(const QString& prog, const QString& ficha);
+    // The validation of a reading (tipo: the validation's kind when it is not the reading's own).
+    bool ValidarLeitura(const TLeituraCodigo& l, double& qtde, const QString& tipo = {});
+    bool ValidarLeituraAdiada(const TLeituraCodigo& l, double& qtde, const QString& tipo = {});
+
+    // How a reading takes its ticket's turn: with the validation's first read (the registers'
+    // signature and the sheet's facts), or as a statement of its own (kinds that validate without
+    // the data module).
+    enum class TVez { NaValidacao, Separada };
+    // One reading kind as small named steps. ExecutarLeitura runs every kind in the same order: one
+    // transaction that takes the ticket's turn, validates, writes, runs the follow-ups and commits
+    // (re-run from the start when another station posted the ticket meanwhile); then, only from
+    // what was committed, the screen and the panels. Named steps over the kind's own locals keep
+    // each kind readable top to bottom in its file while the order lives here once.
+    struct TPassosLeitura {
+        std::function<bool()> Validar;     // false: refused, nothing kept (UltimaRecusa() says why)
+        std::function<void()> Gravar;      // the posting, with the reading's record
+        std::function<void()> Seguimentos; // raw material, stock, outsourcing, item release, ...
+        std::function<void()> Exibir;      // counters, details, pending figures, broadcasts, message
+        std::function<void()> Recusar;     // unset: the red strip with UltimaRecusa()
+        TVez Vez = TVez::NaValidacao;
+    };
+    bool ExecutarLeitura(const TLeituraCodigo& l, const TPassosLeitura& passos);
+    // The database side of one reading: one transaction that first takes its ticket's turn, then
+    // runs `trabalho` (validation and writes; false: refused, nothing kept) and commits. When
+    // another station posted the same ticket meanwhile, it all runs again from the start, so the
+    // validation sees that posting. False also when the turn never came (UltimaRecusa() says so).
+    bool TransacaoLeitura(const QString& chaveFicha, const std::function<bool()>& trabalho, TVez vez);
+    // The server's clock read by this reading's transaction: it dates the posting (ObterDataBaixa)
+    // and its follow-ups without another round trip.
+    void RelogioDaLeitura(const QDateTime& dataHora);
     void ExibirProdutoLido(const QString& prod, const QString& descProd, const QString& padron,
                           const QString& descPad, const QString& separador);
-    void ExibirFichaLida(const TSQLQuery& q, const QString& prog, const QString& ficha, const QString& subFicha);
+    void ExibirFichaLida(const TSQLQuery& q, const TLeituraCodigo& l);
     void AguardarProximoCodigo();
-    void SeguimentosFicha(const QString& prog, const QString& ficha, const QString& subFicha,
-                          const QDateTime& dataServidor, qint32 codCxColet, bool entradaEstoque, bool retornoExterno);
-    void ExibirPostagemGravada(const QString& prog, const QString& ficha, const QString& subFicha, double qtde,
-                               const TDataBaixa& db, const QString& setor);
+    void SeguimentosFicha(const TLeituraCodigo& l, const QDateTime& dataServidor, bool entradaEstoque,
+                          bool retornoExterno);
+    void ExibirPostagemGravada(const TLeituraCodigo& l, double qtde, const TDataBaixa& db, const QString& setor);
     QString NomeFuncionarioLista(const QString& codigo) const;
 
-    // partial posting
-    void GravarBaixaParcial(int id, const TDataBaixa& db, double total);
+    // partial posting; tudoPendente: the direct save, of everything the recount finds pending
+    TResultadoGravarParcial GravarBxParcial(bool tudoPendente);
+    void GravarBaixaParcial(const TLeituraCodigo& l, int id, const TDataBaixa& db, double total);
     void GravarGradeParcial(int id);
-    void MarcarCodCxUnitFicha(const QString& setor, const QString& prog, const QString& ficha,
-                              const QString& subFicha);
+    void MarcarCodCxUnitFicha(const QString& setor, const TLeituraCodigo& l);
 };

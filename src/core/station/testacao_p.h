@@ -20,6 +20,9 @@ struct TEstacao::Privado {
     // Each part of the station binds its own statements to the connections (at creation).
     void PrepararPostagem(TConexao* con);
     void PrepararSeletores(TConexao* con);
+    void PrepararTalao(TConexao* con);
+    void PrepararInjetora(TConexao* con);
+    void PrepararParcial(TConexao* con);
 
     IVisaoEstacao& visao;
     ITocadorTom* tocador;
@@ -42,6 +45,7 @@ struct TEstacao::Privado {
     TSQLQuery* itens = nullptr;  // order items of the last accepted reading
     QVariantMap linhaGravada;    // the posting row as written, for the sectors-updated panel
     TBaixaParcial bxParcial;
+    TLeituraCodigo leituraParcial; // the sheet reading the partial posting portions
 
     // statements, kept so prepared handles are reused
     TSQLQuery sqlItens, sqlInserirSaida, sqlInserirEntrada, sqlCompletarEntrada;
@@ -49,10 +53,10 @@ struct TEstacao::Privado {
     TSQLQuery sqlExterno, sqlReplicar, sqlInserirReplica;
     TSQLQuery sqlMPrimaProcesso, sqlOrdemEntradaMP, sqlInserirEntradaMP, sqlCodCxUnit;
     TSQLQuery sqlFoto, sqlSetoresFunc, sqlFuncSetor, sqlLista;
-    TSQLQuery sqlCxColetAtu, sqlInjContaSub, sqlInjContaBaixa, sqlInjSubFicha;
+    TSQLQuery sqlCxColetAtu, sqlInjContaSub, sqlInjContaBaixa, sqlInjContaBaixaRelogio, sqlInjSubFicha;
     TSQLQuery sqlInjUltima, sqlInjOperacao, sqlInjInserirOp;
     TSQLQuery sqlGradeFicha, sqlGradeSubFicha, sqlGradePostada, sqlUltVolume;
-    TSQLQuery sqlInserirParcial, sqlInserirGradeParcial;
+    TSQLQuery sqlIdParcial, sqlInserirParcial, sqlInserirParcialLeitura, sqlInserirGradeParcial;
 
     // a lost connection and a reading in doubt
     TConexao* conexao = nullptr;
@@ -68,5 +72,9 @@ struct TEstacao::Privado {
 namespace estacao {
 
 inline bool empresa(const TConfigEstacao& c, const char* codigo) { return c.CodEmpresa == QLatin1String(codigo); }
+
+// A posting's insert and the reading's record (LEITURA_ESTACAO, parameter ID_LEITURA) as one
+// statement.
+QString ComRegistroLeitura(const QString& insercao);
 
 } // namespace estacao

@@ -3,22 +3,7 @@
 #include "station/testacao_p.h"
 
 #include "station/ipainelfichacorte.h"
-#include "sql/tconexao.h"
-#include "system/tsistema.h"
-
-#include <optional>
-
-namespace {
-
-// The id follows the two-digit prefix; a tail that is not a whole number reads as 0 (not found).
-qint32 IdFichaCorte(const QString& codigo)
-{
-    bool ok = false;
-    const qint32 id = codigo.mid(2).toInt(&ok);
-    return ok ? id : 0;
-}
-
-} // namespace
+#include "station/tdecodificador.h"
 
 void TEstacao::AbrirFichaCorte()
 {
@@ -42,39 +27,42 @@ void TEstacao::AtualizarFichaCorte(const QString& codigo, IPainelFichaCorte& pai
     painel.ExibirFichaCorte(QString(), QString(), QString(), 0);
     painel.OcultarMensagemFichaCorte();
 
-    TDadosValidacaoSetor d;
-    d.Tipo = QStringLiteral("FC");
-    d.IdFichaCorte = IdFichaCorte(codigo);
-
+    const TLeituraCodigo l = TDecodificador::LerFichaCorte(codigo);
     double qtde = 0;
     QString cor, descCor, descMPrima, faca, descFaca;
     int mprima = 0;
     TDataBaixa db;
-    const bool gravada = TransacaoLeitura(QStringLiteral("FC/") + QString::number(d.IdFichaCorte), [&] {
-        if (!ValidarLeitura(d, qtde)) return false;
-        // The validation has just read the cut sheet with its descriptions in this transaction.
-        const TSQLQuery& fc = Dm().FichaCorte();
-        cor = fc.AsString(QStringLiteral("COR_FC"));
-        descCor = fc.AsString(QStringLiteral("DESC_COR"));
-        mprima = fc.AsInteger(QStringLiteral("MPRIMA_FC"));
-        descMPrima = fc.AsString(QStringLiteral("DESC_MPRIMA"));
-        faca = fc.AsString(QStringLiteral("FACA_FC"));
-        descFaca = fc.AsString(QStringLiteral("DESC_FACA"));
-        db = ObterDataBaixa();
-        Dm().GravarAtuFichaCorte(db.Stamp);
-        return true;
+    ExecutarLeitura(l, {
+        .Validar = [&] {
+            if (!ValidarLeitura(l, qtde)) return false;
+            // The validation has just read the cut sheet with its descriptions in this transaction.
+            const TSQLQuery& fc = Dm().FichaCorte();
+            cor = fc.AsString(QStringLiteral("COR_FC"));
+            descCor = fc.AsString(QStringLiteral("DESC_COR"));
+            mprima = fc.AsInteger(QStringLiteral("MPRIMA_FC"));
+            descMPrima = fc.AsString(QStringLiteral("DESC_MPRIMA"));
+            faca = fc.AsString(QStringLiteral("FACA_FC"));
+            descFaca = fc.AsString(QStringLiteral("DESC_FACA"));
+            return true;
+        },
+        .Gravar = [&] {
+            db = ObterDataBaixa();
+            Dm().GravarAtuFichaCorte(db.Stamp);
+        },
+        // A failed write must not look like a posted cut sheet: the fields come after the commit.
+        .Exibir = [&] {
+            painel.ExibirFichaCorte(descFaca, descMPrima, descCor, qtde);
+            m_d->visao.ExibirPaginaFichaCorte();
+            m_d->visao.ExibirDataBaixa(db.Exibicao);
+            Paineis().SomarPostagemSetor(SetorAtual, qtde);
+            Paineis().SomarHoraFichaCorte(db.Hora, qtde);
+            Paineis().AdicionarDetalheFichaCorte(db.Hora, codigo, qtde, FuncionarioAtual, cor, descCor, mprima,
+                                                 descMPrima, faca, descFaca);
+        },
+        // Refusals go to the panel's own strip.
+        .Recusar = [&] { painel.MostrarMensagemFichaCorte(m_d->ultimaRecusa); },
+        // A cut sheet's checks read nothing of a ticket with the registers' signature: the turn
+        // goes first on its own.
+        .Vez = TVez::Separada,
     });
-    if (!gravada) {
-        painel.MostrarMensagemFichaCorte(m_d->ultimaRecusa);
-        return;
-    }
-
-    // A failed write must not look like a posted cut sheet: the fields come after the commit.
-    painel.ExibirFichaCorte(descFaca, descMPrima, descCor, qtde);
-    m_d->visao.ExibirPaginaFichaCorte();
-    m_d->visao.ExibirDataBaixa(db.Exibicao);
-    Paineis().SomarPostagemSetor(SetorAtual, qtde);
-    Paineis().SomarHoraFichaCorte(db.Hora, qtde);
-    Paineis().AdicionarDetalheFichaCorte(db.Hora, codigo, qtde, FuncionarioAtual, cor, descCor, mprima, descMPrima,
-                                         faca, descFaca);
 }

@@ -2,11 +2,10 @@
 #include "station/testacao_p.h"
 
 #include "data/tdmestoqueproducao.h"
-#include "sql/tconexao.h"
 #include "sql/valorcampo.h"
 #include "system/tsistema.h"
 
-#include <optional>
+#include <utility>
 
 using valorcampo::TextoGravado;
 
@@ -27,25 +26,46 @@ const char* const kSqlUltVolume =
 const char* const kSqlInserirParcial =
     R"(insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, FUNCIONAR_PS, TIPO_OPERACAO_SETOR_PS, TIPO_ATUALIZACAO_PS, TIPO_QUILAR_SETOR_PS, DTSAIDA_PS, HORASAIDA_PS, QTDE_PS, VOLUME_PS, DATA_BAIXA_MANUAL_PS)
 values (:ID, :PROG, :FICHA, :SUBFICHA, :SETOR, :FUNCIONARIO, :TIPO_OPERACAO, :TIPO_ATUALIZACAO, :TIPO_QUILAR, :STAMP, :HORA, :QTDE, :VOLUME, :MANUAL))";
+// The posting's id and the server's clock that dates it: one round trip.
+const char* const kSqlIdParcial =
+    R"(select gen_id(ID_PROD_SETOR, 1) as ID, cast('now' as timestamp) as DATA_HORA from RDB$DATABASE)";
 const char* const kSqlInserirGradeParcial =
     R"(insert into PRODUCAO_SETOR_GRADE (ID_PG, ID_PRODUCAO_SETOR_PG, TAM_PG, QTDE_PG) values (0, :ID_PROD_SETOR, :TAM, :QTDE))";
 
 QString JaAtualizada() { return QStringLiteral("Ficha já atualizada neste setor."); }
 
-void Preparar(TSQLQuery& q, const char* sql)
-{
-    q.SetConexao(Sistema().Conexao.get());
-    q.SetSQL(QString::fromUtf8(sql));
-}
-
 } // namespace
 
-void TEstacao::AbrirBaixaParcial(const QString& prog, const QString& ficha, const QString& subFicha)
+void TEstacao::Privado::PrepararParcial(TConexao* con)
 {
+    const std::pair<TSQLQuery*, QString> sqls[] = {
+        {&sqlGradeFicha, QString::fromUtf8(kSqlGradeFicha)},
+        {&sqlGradeSubFicha, QString::fromUtf8(kSqlGradeSubFicha)},
+        {&sqlGradePostada, QString::fromUtf8(kSqlGradePostada)},
+        {&sqlUltVolume, QString::fromUtf8(kSqlUltVolume)},
+        {&sqlIdParcial, QString::fromUtf8(kSqlIdParcial)},
+        {&sqlInserirParcial, QString::fromUtf8(kSqlInserirParcial)},
+        {&sqlInserirParcialLeitura, estacao::ComRegistroLeitura(QString::fromUtf8(kSqlInserirParcial))},
+        {&sqlInserirGradeParcial, QString::fromUtf8(kSqlInserirGradeParcial)}};
+    for (const auto& [q, sql] : sqls) {
+        q->SetConexao(con);
+        q->SetSQL(sql);
+    }
+    sqlIdParcial.LinhaUnica = true;
+    sqlUltVolume.LinhaUnica = true;
+}
+
+void TEstacao::AbrirBaixaParcial(const TLeituraCodigo& leitura)
+{
+    // What is posted is this sheet's portion: always an exit, also in entry/exit mode.
+    TLeituraCodigo& l = m_d->leituraParcial;
+    l = leitura;
+    l.Tipo = TTipoLeitura::Parcial;
+    l.SempreSaida = true;
     TBaixaParcial& b = m_d->bxParcial;
-    b.Prog = prog;
-    b.Ficha = ficha;
-    b.SubFicha = subFicha;
+    b.Prog = l.Prog;
+    b.Ficha = l.Ficha;
+    b.SubFicha = l.SubFicha;
     // The product and pattern as the screen shows them.
     QString prod, padron, descProd, descPad;
     if (m_d->itens && !m_d->itens->IsEmpty()) {
@@ -64,33 +84,32 @@ void TEstacao::AbrirBaixaParcial(const QString& prog, const QString& ficha, cons
     b.Gravar = [this] { return GravarBxParcial(); };
     b.Etiqueta = [this] { EtiquetaParcial(); };
 
-    CarregarGradeParcial(prog, ficha, subFicha);
+    if (m_d->cfg.BAIXA_PARCIAL_GRAVAR_DIRETO) {
+        // The save counts what is pending in its own transaction and posts all of it.
+        const TResultadoGravarParcial r = GravarBxParcial(true);
+        if (!r.Dialogo.isEmpty()) m_d->visao.MostrarDialogo(r.Dialogo, TIconeDialogo::Erro);
+        return;
+    }
+    CarregarGradeParcial(l);
     b.Edicao.CopiarDe(b.Pendente);
     if (b.Edicao.NadaPendente()) {
         MostrarErro(JaAtualizada());
         return;
     }
-    if (m_d->cfg.BAIXA_PARCIAL_GRAVAR_DIRETO) {
-        const TResultadoGravarParcial r = GravarBxParcial();
-        if (!r.Dialogo.isEmpty()) m_d->visao.MostrarDialogo(r.Dialogo, TIconeDialogo::Erro);
-        return;
-    }
     m_d->visao.MostrarBaixaParcial(b);
 }
 
-void TEstacao::CarregarGradeParcial(const QString& prog, const QString& ficha, const QString& subFicha)
+void TEstacao::CarregarGradeParcial(const TLeituraCodigo& l)
 {
-    TSQLQuery& planejada = EhSubFicha ? m_d->sqlGradeSubFicha : m_d->sqlGradeFicha;
-    Preparar(planejada, EhSubFicha ? kSqlGradeSubFicha : kSqlGradeFicha);
-    planejada.SetParam(QStringLiteral("PROG"), prog);
-    planejada.SetParam(QStringLiteral("FICHA"), ficha);
-    if (EhSubFicha) planejada.SetParam(QStringLiteral("SUBFICHA"), subFicha);
+    TSQLQuery& planejada = l.PorSubFicha ? m_d->sqlGradeSubFicha : m_d->sqlGradeFicha;
+    planejada.SetParam(QStringLiteral("PROG"), l.Prog);
+    planejada.SetParam(QStringLiteral("FICHA"), l.Ficha);
+    if (l.PorSubFicha) planejada.SetParam(QStringLiteral("SUBFICHA"), l.SubFicha);
     planejada.Open();
 
-    Preparar(m_d->sqlGradePostada, kSqlGradePostada);
-    m_d->sqlGradePostada.SetParam(QStringLiteral("PROG"), prog);
-    m_d->sqlGradePostada.SetParam(QStringLiteral("FICHA"), ficha);
-    m_d->sqlGradePostada.SetParam(QStringLiteral("SUBFICHA"), subFicha);
+    m_d->sqlGradePostada.SetParam(QStringLiteral("PROG"), l.Prog);
+    m_d->sqlGradePostada.SetParam(QStringLiteral("FICHA"), l.Ficha);
+    m_d->sqlGradePostada.SetParam(QStringLiteral("SUBFICHA"), l.SubFicha);
     m_d->sqlGradePostada.SetParam(QStringLiteral("SETOR"), SetorAtual);
     m_d->sqlGradePostada.Open();
 
@@ -110,14 +129,12 @@ void TEstacao::CarregarGradeParcial(const QString& prog, const QString& ficha, c
     m_d->sqlGradePostada.Close();
 }
 
-int TEstacao::NovoIdProducaoSetor()
-{
-    return Sistema().ProximoValorGenerator(QStringLiteral("ID_PROD_SETOR"));
-}
+TResultadoGravarParcial TEstacao::GravarBxParcial() { return GravarBxParcial(false); }
 
-TResultadoGravarParcial TEstacao::GravarBxParcial()
+TResultadoGravarParcial TEstacao::GravarBxParcial(bool tudoPendente)
 {
     TBaixaParcial& b = m_d->bxParcial;
+    const TLeituraCodigo& l = m_d->leituraParcial;
     const QString setor = SetorAtual;
 
     // The recount, the checks and every write see one snapshot and commit together, in the
@@ -126,81 +143,102 @@ TResultadoGravarParcial TEstacao::GravarBxParcial()
     QString excedente;
     TDataBaixa db;
     double total = 0;
-    const bool gravada = TransacaoLeitura(ChaveFicha(b.Prog, b.Ficha), [&] {
-        nadaPendente = false;
-        excedente.clear();
-        CarregarGradeParcial(b.Prog, b.Ficha, b.SubFicha);
-        if (b.Pendente.NadaPendente()) {
-            nadaPendente = true;
-            return false;
-        }
-        if (m_d->cfg.VALIDAR_QTDE_BAIXA_PARCIAL) {
-            for (int i = 0; i < b.Pendente.rowCount(); ++i) {
-                const int e = b.Edicao.Localizar(b.Pendente.Tamanho(i));
-                if (e < 0) continue;
-                const double pendente = b.Pendente.QtdeValor(i);
-                if (TSistema::Arredondar(3, b.Edicao.QtdeValor(e)) > TSistema::Arredondar(3, pendente)) {
-                    excedente = QStringLiteral("O Tamanho \"") + b.Pendente.Tamanho(i)
-                                + QStringLiteral("\" não pode ultrapassar a quantidade de ")
-                                + Paineis().Ambiente().FormatarNumero(pendente, 0) + QStringLiteral(" pares pendentes.");
-                    return false;
+    int id = 0;
+    const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(setor);
+    TResultadoGravarParcial resultado{true, {}};
+    ExecutarLeitura(l, {
+        .Validar = [&] {
+            nadaPendente = false;
+            excedente.clear();
+            CarregarGradeParcial(l);
+            if (b.Pendente.NadaPendente()) {
+                nadaPendente = true;
+                return false;
+            }
+            if (tudoPendente) b.Edicao.CopiarDe(b.Pendente);
+            if (m_d->cfg.VALIDAR_QTDE_BAIXA_PARCIAL) {
+                for (int i = 0; i < b.Pendente.rowCount(); ++i) {
+                    const int e = b.Edicao.Localizar(b.Pendente.Tamanho(i));
+                    if (e < 0) continue;
+                    const double pendente = b.Pendente.QtdeValor(i);
+                    if (TSistema::Arredondar(3, b.Edicao.QtdeValor(e)) > TSistema::Arredondar(3, pendente)) {
+                        excedente = QStringLiteral("O Tamanho \"") + b.Pendente.Tamanho(i)
+                                    + QStringLiteral("\" não pode ultrapassar a quantidade de ")
+                                    + Paineis().Ambiente().FormatarNumero(pendente, 0)
+                                    + QStringLiteral(" pares pendentes.");
+                        return false;
+                    }
                 }
             }
-        }
-
-        const int id = NovoIdProducaoSetor();
-        db = ObterDataBaixa();
-        CampoData = QStringLiteral("DTSAIDA_PS");
-        CampoHora = QStringLiteral("HORASAIDA_PS");
-        total = b.Edicao.TotQtde().toDouble();
-        GravarBaixaParcial(id, db, total);
-        GravarGradeParcial(id);
-        if (m_d->cfg.CodEmpresa == QLatin1String("ZEFIRA") && !m_d->cfg.SETOR_ENT_PRONTA_ENTREGA_PARC.isEmpty()
-            && m_d->cfg.SETOR_ENT_PRONTA_ENTREGA_PARC == setor) {
-            // Every size of this portion enters ready-delivery stock (not only the grid's last row,
-            // which may not even be part of the portion).
-            for (const TLinhaGradeParcial& l : b.Edicao.Linhas())
-                if (l.Qtde.toDouble() > 0)
-                    Dm().EstoqueProducao().EntradaProntaEntrega(b.Prog, b.Ficha, qRound(l.Qtde.toDouble()), l.Tamanho,
-                                                                db.Stamp);
-        }
-        return true;
+            return true;
+        },
+        .Gravar = [&] {
+            m_d->sqlIdParcial.Open();
+            id = m_d->sqlIdParcial.AsInteger(QStringLiteral("ID"));
+            RelogioDaLeitura(m_d->sqlIdParcial.AsDateTime(QStringLiteral("DATA_HORA")));
+            m_d->sqlIdParcial.Close();
+            db = ObterDataBaixa();
+            CampoData = QStringLiteral("DTSAIDA_PS");
+            CampoHora = QStringLiteral("HORASAIDA_PS");
+            total = b.Edicao.TotQtde().toDouble();
+            GravarBaixaParcial(l, id, db, total);
+            GravarGradeParcial(id);
+        },
+        .Seguimentos = [&] {
+            // Stock entry, order items, replication; the outsourced return is this portion's own.
+            SeguimentosFicha(l, m_d->dataHoraValidacao, true, false);
+            if (m_d->cfg.RETORNO_PARCIAL && sp && sp->RETORNO_EXTERNO_SE == QLatin1String("S"))
+                Dm().GravarRetornoExterno(setor, l.Prog, m_d->cfg.Usuario, db.Stamp, id, double(qRound64(total)),
+                                          sp->TIPO_SERVICO_EXTERNO_SE, sp->SETOR_SAIDA_EXTERNO_SE, l.SubFicha, l.Ficha);
+            MarcarCodCxUnitFicha(setor, l);
+            if (m_d->cfg.CodEmpresa == QLatin1String("ZEFIRA") && !m_d->cfg.SETOR_ENT_PRONTA_ENTREGA_PARC.isEmpty()
+                && m_d->cfg.SETOR_ENT_PRONTA_ENTREGA_PARC == setor) {
+                // Every size of this portion enters ready-delivery stock (not only the grid's last
+                // row, which may not even be part of the portion).
+                for (const TLinhaGradeParcial& g : b.Edicao.Linhas())
+                    if (g.Qtde.toDouble() > 0)
+                        Dm().EstoqueProducao().EntradaProntaEntrega(l.Prog, l.Ficha, qRound(g.Qtde.toDouble()),
+                                                                    g.Tamanho, db.Stamp);
+            }
+        },
+        .Exibir = [&] {
+            ExibirPostagemGravada(l, total, db, setor);
+            if (sp && !sp->SETOR_AGRUP_SE.isEmpty()) Paineis().SomarPostagemSetor(sp->SETOR_AGRUP_SE, total);
+            MostrarMensagem(QStringLiteral("Ficha Atualizada."));
+            Paineis().DescontarPostagemPendente(l.Prog, setor, total);
+            if (m_d->cfg.CODRELATORIO_LASER_BX_PARCIAL > 0) ImprimirEtiquetaParcial();
+        },
+        .Recusar = [&] {
+            // Quantities over the pending ones keep the panel open with a dialog.
+            if (!excedente.isEmpty()) resultado = {false, excedente};
+            else MostrarErro(nadaPendente ? JaAtualizada() : m_d->ultimaRecusa);
+        },
+        .Vez = TVez::Separada, // the recount is the station's own
     });
-    if (!gravada) {
-        if (!excedente.isEmpty()) return {false, excedente};
-        MostrarErro(nadaPendente ? JaAtualizada() : m_d->ultimaRecusa);
-        return {true, {}};
-    }
-
-    ExibirPostagemGravada(b.Prog, b.Ficha, b.SubFicha, total, db, setor);
-    const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(setor);
-    if (sp && !sp->SETOR_AGRUP_SE.isEmpty()) Paineis().SomarPostagemSetor(sp->SETOR_AGRUP_SE, total);
-    MostrarMensagem(QStringLiteral("Ficha Atualizada."));
-    Paineis().DescontarPostagemPendente(b.Prog, setor, total);
-    if (m_d->cfg.CODRELATORIO_LASER_BX_PARCIAL > 0) ImprimirEtiquetaParcial();
-    return {true, {}};
+    return resultado;
 }
 
-void TEstacao::GravarBaixaParcial(int id, const TDataBaixa& db, double total)
+void TEstacao::GravarBaixaParcial(const TLeituraCodigo& l, int id, const TDataBaixa& db, double total)
 {
-    const TBaixaParcial& b = m_d->bxParcial;
     const QString setor = SetorAtual;
     QVariant volume(QVariant::Int);
     if (m_d->cfg.REGISTRA_VOLUME_BX_PARCIAL) {
-        Preparar(m_d->sqlUltVolume, kSqlUltVolume);
-        m_d->sqlUltVolume.SetParam(QStringLiteral("PROG"), b.Prog);
-        m_d->sqlUltVolume.SetParam(QStringLiteral("FICHA"), b.Ficha);
-        m_d->sqlUltVolume.SetParam(QStringLiteral("SUBFICHA"), b.SubFicha);
+        m_d->sqlUltVolume.SetParam(QStringLiteral("PROG"), l.Prog);
+        m_d->sqlUltVolume.SetParam(QStringLiteral("FICHA"), l.Ficha);
+        m_d->sqlUltVolume.SetParam(QStringLiteral("SUBFICHA"), l.SubFicha);
         m_d->sqlUltVolume.Open();
         volume = m_d->sqlUltVolume.AsInteger(QStringLiteral("ULTVOL")) + 1;
         m_d->sqlUltVolume.Close();
     }
-    TSQLQuery& q = m_d->sqlInserirParcial;
-    Preparar(q, kSqlInserirParcial);
+    // The reading's record goes with the posting when the reading has its own transaction.
+    const bool comRegistro = m_d->leituraPropria && m_d->registraLeituras && m_d->idEmCommit.isEmpty();
+    TSQLQuery& q = comRegistro ? m_d->sqlInserirParcialLeitura : m_d->sqlInserirParcial;
+    const QString idLeitura = comRegistro ? NovoIdLeitura() : QString();
+    if (comRegistro) q.SetParam(QStringLiteral("ID_LEITURA"), idLeitura);
     q.SetParam(QStringLiteral("ID"), id);
-    q.SetParam(QStringLiteral("PROG"), b.Prog);
-    q.SetParam(QStringLiteral("FICHA"), b.Ficha);
-    q.SetParam(QStringLiteral("SUBFICHA"), b.SubFicha);
+    q.SetParam(QStringLiteral("PROG"), l.Prog);
+    q.SetParam(QStringLiteral("FICHA"), l.Ficha);
+    q.SetParam(QStringLiteral("SUBFICHA"), l.SubFicha);
     q.SetParam(QStringLiteral("SETOR"), setor);
     q.SetParam(QStringLiteral("FUNCIONARIO"), TextoGravado(FuncionarioAtual, kNulo));
     q.SetParam(QStringLiteral("TIPO_OPERACAO"), TextoGravado(TipoOperacaoSetor, kNulo));
@@ -212,12 +250,13 @@ void TEstacao::GravarBaixaParcial(int id, const TDataBaixa& db, double total)
     q.SetParam(QStringLiteral("VOLUME"), volume);
     q.SetParam(QStringLiteral("MANUAL"), db.Manual);
     q.ExecSQL();
+    if (comRegistro) m_d->idEmCommit = idLeitura;
 
     m_d->linhaGravada.clear();
     m_d->linhaGravada.insert(QStringLiteral("ID_PS"), id);
-    m_d->linhaGravada.insert(QStringLiteral("PROG_PS"), b.Prog);
-    m_d->linhaGravada.insert(QStringLiteral("FICHA_PS"), b.Ficha);
-    m_d->linhaGravada.insert(QStringLiteral("SUBFICHA_PS"), b.SubFicha);
+    m_d->linhaGravada.insert(QStringLiteral("PROG_PS"), l.Prog);
+    m_d->linhaGravada.insert(QStringLiteral("FICHA_PS"), l.Ficha);
+    m_d->linhaGravada.insert(QStringLiteral("SUBFICHA_PS"), l.SubFicha);
     m_d->linhaGravada.insert(QStringLiteral("SETOR_PS"), setor);
     m_d->linhaGravada.insert(QStringLiteral("FUNCIONAR_PS"), TextoGravado(FuncionarioAtual, kNulo));
     m_d->linhaGravada.insert(QStringLiteral("TIPO_OPERACAO_SETOR_PS"), TextoGravado(TipoOperacaoSetor, kNulo));
@@ -230,19 +269,11 @@ void TEstacao::GravarBaixaParcial(int id, const TDataBaixa& db, double total)
     m_d->linhaGravada.insert(QStringLiteral("DATA_BAIXA_MANUAL_PS"), db.Manual);
     const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(setor);
     m_d->linhaGravada.insert(QStringLiteral("SETOR_AGRUP"), sp ? TextoGravado(sp->SETOR_AGRUP_SE, kNulo) : QVariant(QVariant::String));
-
-    // Stock entry, order items, replication; the outsourced return is this portion's own.
-    SeguimentosFicha(b.Prog, b.Ficha, b.SubFicha, Dm().DataHoraServidor(), 0, true, false);
-    if (m_d->cfg.RETORNO_PARCIAL && sp && sp->RETORNO_EXTERNO_SE == QLatin1String("S"))
-        Dm().GravarRetornoExterno(setor, b.Prog, m_d->cfg.Usuario, db.Stamp, id, double(qRound64(total)),
-                                  sp->TIPO_SERVICO_EXTERNO_SE, sp->SETOR_SAIDA_EXTERNO_SE, b.SubFicha, b.Ficha);
-    MarcarCodCxUnitFicha(setor, b.Prog, b.Ficha, b.SubFicha);
 }
 
 void TEstacao::GravarGradeParcial(int id)
 {
     TSQLQuery& q = m_d->sqlInserirGradeParcial;
-    Preparar(q, kSqlInserirGradeParcial);
     for (const TLinhaGradeParcial& l : m_d->bxParcial.Edicao.Linhas()) {
         const double qtde = l.Qtde.toDouble();
         if (!(qtde > 0)) continue;

@@ -62,9 +62,14 @@ constexpr int kTentativasLeitura = 8;
 // isc_unique_key_violation, isc_no_dup: two first postings of a ticket created its row at once.
 bool ChaveDuplicada(const EDatabaseError& e) { return e.TemCodigo(335544665) || e.TemCodigo(335544349); }
 
+const char* const kSqlCodCxUnit =
+    R"(update CODCXUNIT set DTBAIXA_CX=cast('now' as timestamp) where PROG_CX=:PROG and FICHA_CX=:FICHA and DTBAIXA_CX is null)";
+
+} // namespace
+
 // The posting and the reading's record travel as one statement: the record's insert is appended
 // to the posting's, whose values become the block's parameters, typed after the columns they fill.
-QString ComRegistroLeitura(const QString& insercao)
+QString estacao::ComRegistroLeitura(const QString& insercao)
 {
     const int abre = insercao.indexOf(QLatin1Char('('));
     const int fecha = insercao.indexOf(QLatin1Char(')'), abre);
@@ -85,11 +90,6 @@ QString ComRegistroLeitura(const QString& insercao)
         .arg(parametros.join(QStringLiteral(", ")), insercao);
 }
 
-const char* const kSqlCodCxUnit =
-    R"(update CODCXUNIT set DTBAIXA_CX=cast('now' as timestamp) where PROG_CX=:PROG and FICHA_CX=:FICHA and DTBAIXA_CX is null)";
-
-} // namespace
-
 void TEstacao::Privado::PrepararPostagem(TConexao* con)
 {
     for (TSQLQuery* q : {&sqlItens, &sqlInserirSaida, &sqlInserirEntrada, &sqlInserirSaidaLeitura,
@@ -100,13 +100,14 @@ void TEstacao::Privado::PrepararPostagem(TConexao* con)
     sqlItens.SetSQL(SqlItensFicha());
     sqlInserirSaida.SetSQL(QString::fromUtf8(kSqlInserirSaida));
     sqlInserirEntrada.SetSQL(QString::fromUtf8(kSqlInserirEntrada));
-    sqlInserirSaidaLeitura.SetSQL(ComRegistroLeitura(QString::fromUtf8(kSqlInserirSaida)));
-    sqlInserirEntradaLeitura.SetSQL(ComRegistroLeitura(QString::fromUtf8(kSqlInserirEntrada)));
+    sqlInserirSaidaLeitura.SetSQL(estacao::ComRegistroLeitura(QString::fromUtf8(kSqlInserirSaida)));
+    sqlInserirEntradaLeitura.SetSQL(estacao::ComRegistroLeitura(QString::fromUtf8(kSqlInserirEntrada)));
     sqlCompletarEntrada.SetSQL(QString::fromUtf8(kSqlCompletarEntrada));
     sqlReplicar.SetSQL(QString::fromUtf8(kSqlReplicar));
     sqlInserirReplica.SetSQL(QString::fromUtf8(kSqlInserirReplica));
     sqlMPrimaProcesso.SetSQL(QString::fromUtf8(kSqlMPrimaProcesso));
     sqlOrdemEntradaMP.SetSQL(QString::fromUtf8(kSqlOrdemEntradaMP));
+    sqlOrdemEntradaMP.LinhaUnica = true; // a maximum: one row
     sqlInserirEntradaMP.SetSQL(QString::fromUtf8(kSqlInserirEntradaMP));
     sqlCodCxUnit.SetSQL(QString::fromUtf8(kSqlCodCxUnit));
 }
@@ -143,9 +144,7 @@ bool TEstacao::ValidarLeitura(const TDadosValidacaoSetor& d, double& qtde)
     CampoData = dados.CampoData;
     CampoHora = dados.CampoHora;
     TipoAtualizacao = dados.TipoAtualizacao;
-    m_d->dataHoraValidacao = dados.DataHora;
-    m_d->epocaValidacao = Sistema().Conexao->EpocaTransacao();
-    m_d->geracaoValidacao = Sistema().Conexao->Geracao();
+    RelogioDaLeitura(dados.DataHora);
     if (d.Tipo != QLatin1String("FC")) {
         // The validation of these kinds has just read the same order items; reuse them.
         TSQLQuery& itensDm = dm.ItensFicha();
@@ -166,6 +165,27 @@ bool TEstacao::ValidarLeitura(const TDadosValidacaoSetor& d, double& qtde)
     return true;
 }
 
+bool TEstacao::ValidarLeitura(const TLeituraCodigo& l, double& qtde, const QString& tipo)
+{
+    TDadosValidacaoSetor d;
+    d.Prog = l.Prog;
+    d.Ficha = l.Ficha;
+    d.SubFicha = l.SubFicha;
+    d.Tipo = tipo.isEmpty() ? l.TipoValidacao() : tipo;
+    d.IdSubProd = l.IdSubProd;
+    d.CodCxColet = l.CodCxColet;
+    d.IdFichaCorte = l.IdFichaCorte;
+    d.Operacao = l.Operacao;
+    return ValidarLeitura(d, qtde);
+}
+
+void TEstacao::RelogioDaLeitura(const QDateTime& dataHora)
+{
+    m_d->dataHoraValidacao = dataHora;
+    m_d->epocaValidacao = Sistema().Conexao->EpocaTransacao();
+    m_d->geracaoValidacao = Sistema().Conexao->Geracao();
+}
+
 TDataBaixa TEstacao::ObterDataBaixa()
 {
     if (DataBaixaManual.isValid()) return TDataBaixa(QStringLiteral("S"), DataBaixaManual);
@@ -181,17 +201,12 @@ TDataBaixa TEstacao::ObterDataBaixa()
 // ------------------------------------------------------------------------------------------------
 // one reading, one transaction, the ticket's turn first
 
-QString TEstacao::ChaveFicha(const QString& prog, const QString& ficha) { return prog + QLatin1Char('/') + ficha; }
-
 QString TEstacao::MensagemFichaEmUso()
 {
     return QStringLiteral("Ficha em uso por outra estação. Leia a ficha novamente.");
 }
 
-void TEstacao::TravarFicha(const QString& chave) { Dm().TomarVezFicha(chave); }
-
-bool TEstacao::TransacaoLeitura(const QString& chaveFicha, const std::function<bool()>& trabalho,
-                                bool vezNaValidacao)
+bool TEstacao::TransacaoLeitura(const QString& chaveFicha, const std::function<bool()>& trabalho, TVez vez)
 {
     TConexao& con = *Sistema().Conexao;
     struct Fim {
@@ -208,8 +223,8 @@ bool TEstacao::TransacaoLeitura(const QString& chaveFicha, const std::function<b
         m_d->idEmCommit.clear(); // an earlier attempt's record rolled back with it
         m_d->leituraPropria = tr->Propria();
         try {
-            if (vezNaValidacao) Dm().TomarVezFichaNaValidacao(chaveFicha); // with the sheet's facts
-            else TravarFicha(chaveFicha);
+            if (vez == TVez::NaValidacao) Dm().TomarVezFichaNaValidacao(chaveFicha); // with the sheet's facts
+            else Dm().TomarVezFicha(chaveFicha);
             if (!trabalho()) return false; // the refusal's transaction rolls back here
             // Written without the turn: a validation that read nothing of the ticket.
             if (Dm().VezFichaPendente()) throw EQuilarError(QStringLiteral("Leitura gravada sem a vez da ficha."));
@@ -229,6 +244,25 @@ bool TEstacao::TransacaoLeitura(const QString& chaveFicha, const std::function<b
             return false;
         }
     }
+}
+
+bool TEstacao::ExecutarLeitura(const TLeituraCodigo& l, const TPassosLeitura& passos)
+{
+    const bool gravada = TransacaoLeitura(l.ChaveFicha(), [&] {
+        if (!passos.Validar()) return false;
+        if (passos.Gravar) passos.Gravar();
+        if (passos.Seguimentos) passos.Seguimentos();
+        return true;
+    }, passos.Vez);
+    if (!gravada) {
+        // The refusal sounds after the transaction has ended.
+        if (passos.Recusar) passos.Recusar();
+        else MostrarErro(m_d->ultimaRecusa);
+        return false;
+    }
+    // Only what is committed reaches the screen, the panels and the network.
+    if (passos.Exibir) passos.Exibir();
+    return true;
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -251,6 +285,11 @@ void TEstacao::ExibirItemFicha()
 
 void TEstacao::AtualizarFicha()
 {
+    AtualizarFicha(TDecodificador(m_d->cfg).LeituraCampos(m_d->visao.Prog(), m_d->visao.Ficha(), m_d->visao.SubFicha()));
+}
+
+void TEstacao::AtualizarFicha(TLeituraCodigo l)
+{
     m_d->timer1 = false;
     m_d->visao.DefinirTimer1(false);
     if (empresa(m_d->cfg, "ARVELA") || empresa(m_d->cfg, "TORIMA")) SelecionarFuncionario(QStringLiteral("001"));
@@ -258,94 +297,81 @@ void TEstacao::AtualizarFicha()
     m_d->visao.ExibirQuantidade(0);
 
     if (m_d->cfg.BLOQUEAR_SUBFICHA) m_d->visao.DefinirSubFicha(QStringLiteral("0000"));
-    const QString prog = TDecodificador::NormalizarProg(m_d->visao.Prog());
-    const QString ficha = TDecodificador::NormalizarFicha(m_d->visao.Ficha());
-    const QString subFicha = TDecodificador::NormalizarSubFicha(m_d->visao.SubFicha(), m_d->cfg.BLOQUEAR_SUBFICHA);
-    if (!TDecodificador::TicketValido(prog, ficha, subFicha)) {
-        // Typed letters or a field filled past its width: no such ticket, and no query to find that out.
-        MostrarErro(TDecodificador::MensagemFichaNaoEncontrada());
+    if (!l.Recusa.isEmpty()) {
+        MostrarErro(l.Recusa);
         return;
     }
-    EhSubFicha = subFicha != QLatin1String("0000");
-    const QString tipo = EhSubFicha ? QStringLiteral("S") : QStringLiteral("F");
+    EhSubFicha = l.PorSubFicha;
 
-    // Validation, the posting and every database write of its follow-ups: one transaction.
-    TDadosValidacaoSetor d;
-    d.Prog = prog;
-    d.Ficha = ficha;
-    d.SubFicha = subFicha;
-    d.Tipo = tipo;
     double qtde = 0;
     TDataBaixa db;
     const QString setor = SetorAtual;
     const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(setor);
+    const bool porFicha = l.Tipo == TTipoLeitura::Ficha;
     bool parcial = false;
-    const bool gravada = TransacaoLeitura(ChaveFicha(prog, ficha), [&] {
-        m_d->itens = nullptr;
-        if (!ValidarLeituraAdiada(d, qtde)) return false;
-        m_d->visao.ExibirQuantidade(qtde);
-        ExibirItemFicha();
-        if (m_d->cfg.BAIXA_PARCIAL) {
+    ExecutarLeitura(l, {
+        .Validar = [&] {
+            m_d->itens = nullptr;
+            parcial = false;
+            if (!ValidarLeituraAdiada(l, qtde)) return false;
+            m_d->visao.ExibirQuantidade(qtde);
+            ExibirItemFicha();
             // Nothing written: the partial-posting dialog must not hold the transaction open.
-            parcial = true;
-            return false;
-        }
-        db = ObterDataBaixa();
-        GravarPostagem(prog, ficha, subFicha, qtde, db);
-        if (m_d->cfg.BX_ESTOQUE_MPRIMA_FICHA && tipo == QLatin1String("F") && m_d->cfg.SETOR_BX_ESTOQUE_FICHA == setor)
-            m_d->baixaMPrima->BaixaMPrimaFicha(prog, ficha, m_d->cfg.Usuario);
-        // The validation read the server's clock moments ago: its date serves the stock entry.
-        Dm().EntradaEstoqueProducao(m_d->cfg.FILIAL_ESTOQUE, setor, m_d->dataHoraValidacao, m_d->cfg.Usuario, subFicha,
-                                    ficha, prog);
-        if (tipo == QLatin1String("F") && m_d->cfg.SETOR_ENTRADA_ESTOQUE_MPRIMA == setor)
-            EntradaMPrimaProcesso(prog, ficha, db.Stamp, setor);
-        Dm().AtualizarSitItensFicha(prog, ficha, setor);
-        if (m_d->cfg.REPLICAR_ATU_PED_IND_PROG_ORIG) ReplicarProgOrigem(setor, prog, ficha);
-        if (sp && sp->RETORNO_EXTERNO_SE == QLatin1String("S"))
-            RetornarExterno(prog, ficha, subFicha, 0, sp->TIPO_SERVICO_EXTERNO_SE, sp->SETOR_SAIDA_EXTERNO_SE);
-        MarcarCodCxUnitFicha(setor, prog, ficha, subFicha);
-        return true;
-    }, true);
-    if (parcial) {
-        AbrirBaixaParcial(prog, ficha, subFicha);
-        return;
-    }
-    if (!gravada) {
-        // The refusal sounds after the transaction has ended.
-        MostrarErro(m_d->ultimaRecusa);
-        return;
-    }
-
-    // Only what is committed reaches the screen, the panels and the network.
-    m_d->visao.ExibirDataBaixa(db.Exibicao);
-    Paineis().SetoresAtualizados().RegistrarLinha(m_d->linhaGravada);
-    Paineis().SomarHoraSetor(db.Hora, qtde);
-    Paineis().AdicionarDetalhe(db.Hora, prog, ficha, subFicha, FuncionarioAtual, qtde, m_d->itens);
-    Paineis().SomarPostagemSetor(setor, qtde);
-    if (sp && sp->ATUETIQ_PORTA_ULTENT_SE > 0) NotificarPortaSetor(prog, ficha, sp->ATUETIQ_PORTA_ULTENT_SE);
-    if (sp && !sp->SETOR_AGRUP_SE.isEmpty()) Paineis().SomarPostagemSetor(sp->SETOR_AGRUP_SE, qtde);
-    MostrarMensagem(QStringLiteral("Ficha Atualizada."));
-    Paineis().DescontarPostagemPendente(prog, setor, qtde);
+            parcial = m_d->cfg.BAIXA_PARCIAL;
+            return !parcial;
+        },
+        .Gravar = [&] {
+            db = ObterDataBaixa();
+            GravarPostagem(l, qtde, db);
+        },
+        .Seguimentos = [&] {
+            if (m_d->cfg.BX_ESTOQUE_MPRIMA_FICHA && porFicha && m_d->cfg.SETOR_BX_ESTOQUE_FICHA == setor)
+                m_d->baixaMPrima->BaixaMPrimaFicha(l.Prog, l.Ficha, m_d->cfg.Usuario);
+            // The validation read the server's clock moments ago: its date serves the stock entry.
+            Dm().EntradaEstoqueProducao(m_d->cfg.FILIAL_ESTOQUE, setor, m_d->dataHoraValidacao, m_d->cfg.Usuario,
+                                        l.SubFicha, l.Ficha, l.Prog);
+            if (porFicha && m_d->cfg.SETOR_ENTRADA_ESTOQUE_MPRIMA == setor)
+                EntradaMPrimaProcesso(l.Prog, l.Ficha, db.Stamp, setor);
+            Dm().AtualizarSitItensFicha(l.Prog, l.Ficha, setor);
+            if (m_d->cfg.REPLICAR_ATU_PED_IND_PROG_ORIG) ReplicarProgOrigem(setor, l.Prog, l.Ficha);
+            if (sp && sp->RETORNO_EXTERNO_SE == QLatin1String("S"))
+                RetornarExterno(l, sp->TIPO_SERVICO_EXTERNO_SE, sp->SETOR_SAIDA_EXTERNO_SE);
+            MarcarCodCxUnitFicha(setor, l);
+        },
+        .Exibir = [&] {
+            m_d->visao.ExibirDataBaixa(db.Exibicao);
+            Paineis().SetoresAtualizados().RegistrarLinha(m_d->linhaGravada);
+            Paineis().SomarHoraSetor(db.Hora, qtde);
+            Paineis().AdicionarDetalhe(db.Hora, l.Prog, l.Ficha, l.SubFicha, FuncionarioAtual, qtde, m_d->itens);
+            Paineis().SomarPostagemSetor(setor, qtde);
+            if (sp && sp->ATUETIQ_PORTA_ULTENT_SE > 0) NotificarPortaSetor(l.Prog, l.Ficha, sp->ATUETIQ_PORTA_ULTENT_SE);
+            if (sp && !sp->SETOR_AGRUP_SE.isEmpty()) Paineis().SomarPostagemSetor(sp->SETOR_AGRUP_SE, qtde);
+            MostrarMensagem(QStringLiteral("Ficha Atualizada."));
+            Paineis().DescontarPostagemPendente(l.Prog, setor, qtde);
+        },
+        .Recusar = [&] {
+            if (parcial) AbrirBaixaParcial(l);
+            else MostrarErro(m_d->ultimaRecusa);
+        },
+    });
 }
 
-void TEstacao::MarcarCodCxUnitFicha(const QString& setor, const QString& prog, const QString& ficha,
-                                    const QString& subFicha)
+void TEstacao::MarcarCodCxUnitFicha(const QString& setor, const TLeituraCodigo& l)
 {
-    if (!(empresa(m_d->cfg, "SERAFO") && setor == QLatin1String("MO") && subFicha == QLatin1String("0000"))) return;
-    m_d->sqlCodCxUnit.SetParam(QStringLiteral("PROG"), prog);
-    m_d->sqlCodCxUnit.SetParam(QStringLiteral("FICHA"), ficha);
+    if (!(empresa(m_d->cfg, "SERAFO") && setor == QLatin1String("MO") && l.SubFicha == QLatin1String("0000"))) return;
+    m_d->sqlCodCxUnit.SetParam(QStringLiteral("PROG"), l.Prog);
+    m_d->sqlCodCxUnit.SetParam(QStringLiteral("FICHA"), l.Ficha);
     m_d->sqlCodCxUnit.ExecSQL();
 }
 
-void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const QString& subFicha, double qtde,
-                              const TDataBaixa& db, const TExtrasPostagem& ids)
+void TEstacao::GravarPostagem(const TLeituraCodigo& l, double qtde, const TDataBaixa& db)
 {
-    const bool entrada = !ids.SempreSaida && CampoData == kDtEntrada;
-    if (!entrada && !ids.SempreSaida && CampoData != kDtSaida)
+    const bool entrada = !l.SempreSaida && CampoData == kDtEntrada;
+    if (!entrada && !l.SempreSaida && CampoData != kDtSaida)
         throw EQuilarError(QStringLiteral("Coluna de data inválida: %1").arg(CampoData));
 
     TPainelSetoresAtualizados& carregadas = Paineis().SetoresAtualizados();
-    if (m_d->cfg.ModoEntradaSaida() && !entrada && !ids.SempreSaida) {
+    if (m_d->cfg.ModoEntradaSaida() && !entrada && !l.SempreSaida) {
         // This reading is the exit of the sector's entry posting, when there is one.
         const int linha = carregadas.LocalizarSetor(SetorAtual);
         if (linha >= 0) {
@@ -371,9 +397,9 @@ void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const Q
                                : (entrada ? m_d->sqlInserirEntrada : m_d->sqlInserirSaida);
     const QString idLeitura = comRegistro ? NovoIdLeitura() : QString();
     if (comRegistro) q.SetParam(QStringLiteral("ID_LEITURA"), idLeitura);
-    q.SetParam(QStringLiteral("PROG"), prog);
-    q.SetParam(QStringLiteral("FICHA"), ficha);
-    q.SetParam(QStringLiteral("SUBFICHA"), subFicha);
+    q.SetParam(QStringLiteral("PROG"), l.Prog);
+    q.SetParam(QStringLiteral("FICHA"), l.Ficha);
+    q.SetParam(QStringLiteral("SUBFICHA"), l.SubFicha);
     q.SetParam(QStringLiteral("SETOR"), SetorAtual);
     q.SetParam(QStringLiteral("FUNCIONARIO"), TextoGravado(FuncionarioAtual, kNulo));
     q.SetParam(QStringLiteral("TIPO_OPERACAO"), TextoGravado(TipoOperacaoSetor, kNulo));
@@ -384,17 +410,17 @@ void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const Q
     q.SetParam(QStringLiteral("QTDE"), qtde);
     q.SetParam(QStringLiteral("MANUAL"), db.Manual);
     const auto id = [](qint32 v) { return v != 0 ? QVariant(v) : QVariant(QVariant::Int); };
-    q.SetParam(QStringLiteral("CODCXCOLET"), id(ids.CodCxColet));
-    q.SetParam(QStringLiteral("ID_SUBPROD"), id(ids.IdSubProd));
-    q.SetParam(QStringLiteral("SUBPROD_MPRIMA"), id(ids.SubProdMPrimaId));
+    q.SetParam(QStringLiteral("CODCXCOLET"), id(l.CodCxColet));
+    q.SetParam(QStringLiteral("ID_SUBPROD"), id(l.IdSubProd));
+    q.SetParam(QStringLiteral("SUBPROD_MPRIMA"), id(l.SubProdMPrimaId));
     q.ExecSQL();
     if (comRegistro) m_d->idEmCommit = idLeitura;
 
     // The key is the database's; the panel row is shown without it until the next load.
     m_d->linhaGravada.clear();
-    m_d->linhaGravada.insert(QStringLiteral("PROG_PS"), prog);
-    m_d->linhaGravada.insert(QStringLiteral("FICHA_PS"), ficha);
-    m_d->linhaGravada.insert(QStringLiteral("SUBFICHA_PS"), subFicha);
+    m_d->linhaGravada.insert(QStringLiteral("PROG_PS"), l.Prog);
+    m_d->linhaGravada.insert(QStringLiteral("FICHA_PS"), l.Ficha);
+    m_d->linhaGravada.insert(QStringLiteral("SUBFICHA_PS"), l.SubFicha);
     m_d->linhaGravada.insert(QStringLiteral("SETOR_PS"), SetorAtual);
     m_d->linhaGravada.insert(QStringLiteral("FUNCIONAR_PS"), TextoGravado(FuncionarioAtual, kNulo));
     m_d->linhaGravada.insert(QStringLiteral("TIPO_OPERACAO_SETOR_PS"), TextoGravado(TipoOperacaoSetor, kNulo));
@@ -404,9 +430,9 @@ void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const Q
     m_d->linhaGravada.insert(entrada ? QStringLiteral("HORAENTRADA_PS") : QStringLiteral("HORASAIDA_PS"), db.Hora);
     m_d->linhaGravada.insert(QStringLiteral("QTDE_PS"), qtde);
     m_d->linhaGravada.insert(QStringLiteral("DATA_BAIXA_MANUAL_PS"), db.Manual);
-    m_d->linhaGravada.insert(QStringLiteral("CODCXCOLET_PS"), id(ids.CodCxColet));
-    m_d->linhaGravada.insert(QStringLiteral("ID_SUBPROD_PS"), id(ids.IdSubProd));
-    m_d->linhaGravada.insert(QStringLiteral("SUBPROD_MPRIMA_ID_PS"), id(ids.SubProdMPrimaId));
+    m_d->linhaGravada.insert(QStringLiteral("CODCXCOLET_PS"), id(l.CodCxColet));
+    m_d->linhaGravada.insert(QStringLiteral("ID_SUBPROD_PS"), id(l.IdSubProd));
+    m_d->linhaGravada.insert(QStringLiteral("SUBPROD_MPRIMA_ID_PS"), id(l.SubProdMPrimaId));
     const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(SetorAtual);
     m_d->linhaGravada.insert(QStringLiteral("SETOR_AGRUP"), sp ? TextoGravado(sp->SETOR_AGRUP_SE, kNulo) : QVariant(QVariant::String));
 }
@@ -414,8 +440,7 @@ void TEstacao::GravarPostagem(const QString& prog, const QString& ficha, const Q
 // ------------------------------------------------------------------------------------------------
 // follow-ups
 
-void TEstacao::RetornarExterno(const QString& prog, const QString& ficha, const QString& subFicha,
-                               qint32 codCxColet, const QString& tipoServico, const QString& setorSaida)
+void TEstacao::RetornarExterno(const TLeituraCodigo& l, const QString& tipoServico, const QString& setorSaida)
 {
     // Every shipment of the ticket not yet returned gets the return moment; one statement with the
     // shipments' own filters (values bound).
@@ -426,18 +451,18 @@ void TEstacao::RetornarExterno(const QString& prog, const QString& ficha, const 
         << QStringLiteral("and SUBFICHA_EX=:SUBFICHA");
     if (!setorSaida.isEmpty()) sql << QStringLiteral("and SETOR_SAI_EX = :SETOR_SAI");
     if (!tipoServico.isEmpty()) sql << QStringLiteral("and TP_SERV_EX = :TP_SERV");
-    if (codCxColet > 0) sql << QStringLiteral("and CODCXCOLET_EX = :CODCXCOLET");
+    if (l.CodCxColet > 0) sql << QStringLiteral("and CODCXCOLET_EX = :CODCXCOLET");
     sql << QStringLiteral("and RETORNO_EX is null");
     m_d->sqlExterno.SetSQL(sql);
     const TDataBaixa db = ObterDataBaixa();
     m_d->sqlExterno.SetParam(QStringLiteral("RETORNO"), db.Stamp);
     m_d->sqlExterno.SetParam(QStringLiteral("SETOR"), SetorAtual);
-    m_d->sqlExterno.SetParam(QStringLiteral("PROG"), prog);
-    m_d->sqlExterno.SetParam(QStringLiteral("FICHA"), ficha);
-    m_d->sqlExterno.SetParam(QStringLiteral("SUBFICHA"), subFicha);
+    m_d->sqlExterno.SetParam(QStringLiteral("PROG"), l.Prog);
+    m_d->sqlExterno.SetParam(QStringLiteral("FICHA"), l.Ficha);
+    m_d->sqlExterno.SetParam(QStringLiteral("SUBFICHA"), l.SubFicha);
     if (!setorSaida.isEmpty()) m_d->sqlExterno.SetParam(QStringLiteral("SETOR_SAI"), setorSaida);
     if (!tipoServico.isEmpty()) m_d->sqlExterno.SetParam(QStringLiteral("TP_SERV"), tipoServico);
-    if (codCxColet > 0) m_d->sqlExterno.SetParam(QStringLiteral("CODCXCOLET"), codCxColet);
+    if (l.CodCxColet > 0) m_d->sqlExterno.SetParam(QStringLiteral("CODCXCOLET"), l.CodCxColet);
     m_d->sqlExterno.ExecSQL();
 }
 
@@ -550,7 +575,7 @@ void TEstacao::IniciarLeituraCodigo()
     m_d->visao.OcultarMensagem();
 }
 
-bool TEstacao::ValidarLeituraAdiada(const TDadosValidacaoSetor& dados, double& qtde)
+bool TEstacao::ValidarLeituraAdiada(const TLeituraCodigo& l, double& qtde, const QString& tipo)
 {
     // A refusal must sound only after the reading's transaction has ended: the caller shows it.
     m_d->adiarErro = true;
@@ -558,7 +583,7 @@ bool TEstacao::ValidarLeituraAdiada(const TDadosValidacaoSetor& dados, double& q
         bool& f;
         ~Fim() { f = false; }
     } fim{m_d->adiarErro};
-    return ValidarLeitura(dados, qtde);
+    return ValidarLeitura(l, qtde, tipo);
 }
 
 void TEstacao::ExibirProdutoLido(const QString& prod, const QString& descProd, const QString& padron,
@@ -569,14 +594,14 @@ void TEstacao::ExibirProdutoLido(const QString& prod, const QString& descProd, c
     if (m_d->cfg.EXIBIR_FOTO_PRODUTO_BAIXADO) ExibirFotoProduto(prod, padron);
 }
 
-void TEstacao::ExibirFichaLida(const TSQLQuery& q, const QString& prog, const QString& ficha, const QString& subFicha)
+void TEstacao::ExibirFichaLida(const TSQLQuery& q, const TLeituraCodigo& l)
 {
     ExibirProdutoLido(q.AsString(QStringLiteral("PROD_IT")), q.AsString(QStringLiteral("DESC_PROD")),
                       q.AsString(QStringLiteral("PADRON_IT")), q.AsString(QStringLiteral("DESC_PAD")),
                       QStringLiteral(" "));
-    m_d->visao.DefinirProg(prog);
-    m_d->visao.DefinirFicha(ficha);
-    m_d->visao.DefinirSubFicha(subFicha);
+    m_d->visao.DefinirProg(l.Prog);
+    m_d->visao.DefinirFicha(l.Ficha);
+    m_d->visao.DefinirSubFicha(l.SubFicha);
 }
 
 void TEstacao::AguardarProximoCodigo()
@@ -585,27 +610,26 @@ void TEstacao::AguardarProximoCodigo()
     m_d->visao.Focar(TCampoEstacao::CodBarras);
 }
 
-void TEstacao::SeguimentosFicha(const QString& prog, const QString& ficha, const QString& subFicha,
-                                const QDateTime& dataServidor, qint32 codCxColet, bool entradaEstoque,
+void TEstacao::SeguimentosFicha(const TLeituraCodigo& l, const QDateTime& dataServidor, bool entradaEstoque,
                                 bool retornoExterno)
 {
     const QString setor = SetorAtual;
     if (entradaEstoque)
-        Dm().EntradaEstoqueProducao(m_d->cfg.FILIAL_ESTOQUE, setor, dataServidor, m_d->cfg.Usuario, subFicha, ficha, prog);
-    Dm().AtualizarSitItensFicha(prog, ficha, setor);
-    if (m_d->cfg.REPLICAR_ATU_PED_IND_PROG_ORIG) ReplicarProgOrigem(setor, prog, ficha);
+        Dm().EntradaEstoqueProducao(m_d->cfg.FILIAL_ESTOQUE, setor, dataServidor, m_d->cfg.Usuario, l.SubFicha,
+                                    l.Ficha, l.Prog);
+    Dm().AtualizarSitItensFicha(l.Prog, l.Ficha, setor);
+    if (m_d->cfg.REPLICAR_ATU_PED_IND_PROG_ORIG) ReplicarProgOrigem(setor, l.Prog, l.Ficha);
     if (!retornoExterno) return;
     const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(setor);
     if (sp && sp->RETORNO_EXTERNO_SE == QLatin1String("S"))
-        RetornarExterno(prog, ficha, subFicha, codCxColet, sp->TIPO_SERVICO_EXTERNO_SE, sp->SETOR_SAIDA_EXTERNO_SE);
+        RetornarExterno(l, sp->TIPO_SERVICO_EXTERNO_SE, sp->SETOR_SAIDA_EXTERNO_SE);
 }
 
-void TEstacao::ExibirPostagemGravada(const QString& prog, const QString& ficha, const QString& subFicha, double qtde,
-                                     const TDataBaixa& db, const QString& setor)
+void TEstacao::ExibirPostagemGravada(const TLeituraCodigo& l, double qtde, const TDataBaixa& db, const QString& setor)
 {
     Paineis().SetoresAtualizados().RegistrarLinha(m_d->linhaGravada);
     Paineis().SomarHoraSetor(db.Hora, qtde);
-    Paineis().AdicionarDetalhe(db.Hora, prog, ficha, subFicha, FuncionarioAtual, qtde);
+    Paineis().AdicionarDetalhe(db.Hora, l.Prog, l.Ficha, l.SubFicha, FuncionarioAtual, qtde);
     // These readings do not add to a grouping sector.
     Paineis().SomarPostagemSetor(setor, qtde);
 }
