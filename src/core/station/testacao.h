@@ -243,8 +243,11 @@ private:
     void ExibirPostagemGravada(const TLeituraCodigo& l, double qtde, const TDataBaixa& db, const QString& setor);
     QString NomeFuncionarioLista(const QString& codigo) const;
 
-    // partial posting; tudoPendente: the direct save, of everything the recount finds pending
-    TResultadoGravarParcial GravarBxParcial(bool tudoPendente);
+    // partial posting: the panel's data for a sheet reading; the save's steps (tudoPendente: the
+    // direct save, of everything the recount finds pending), whose outcome for the panel lands in
+    // `resultado`, which must outlive them
+    void PrepararBaixaParcial(const TLeituraCodigo& l);
+    TPassosLeitura PassosParcial(bool tudoPendente, TResultadoGravarParcial& resultado);
     void GravarBaixaParcial(const TLeituraCodigo& l, int id, const TDataBaixa& db, double total);
     void GravarGradeParcial(int id);
     void MarcarCodCxUnitFicha(const QString& setor, const TLeituraCodigo& l);

@@ -5,6 +5,7 @@
 #include "sql/valorcampo.h"
 #include "system/tsistema.h"
 
+#include <memory>
 #include <utility>
 
 using valorcampo::TextoGravado;
@@ -55,7 +56,7 @@ void TEstacao::Privado::PrepararParcial(TConexao* con)
     sqlUltVolume.LinhaUnica = true;
 }
 
-void TEstacao::AbrirBaixaParcial(const TLeituraCodigo& leitura)
+void TEstacao::PrepararBaixaParcial(const TLeituraCodigo& leitura)
 {
     // What is posted is this sheet's portion: always an exit, also in entry/exit mode.
     TLeituraCodigo& l = m_d->leituraParcial;
@@ -83,14 +84,13 @@ void TEstacao::AbrirBaixaParcial(const TLeituraCodigo& leitura)
     b.Edicao.DefinirFormato(casas, Paineis().Ambiente().Locale);
     b.Gravar = [this] { return GravarBxParcial(); };
     b.Etiqueta = [this] { EtiquetaParcial(); };
+}
 
-    if (m_d->cfg.BAIXA_PARCIAL_GRAVAR_DIRETO) {
-        // The save counts what is pending in its own transaction and posts all of it.
-        const TResultadoGravarParcial r = GravarBxParcial(true);
-        if (!r.Dialogo.isEmpty()) m_d->visao.MostrarDialogo(r.Dialogo, TIconeDialogo::Erro);
-        return;
-    }
-    CarregarGradeParcial(l);
+void TEstacao::AbrirBaixaParcial(const TLeituraCodigo& leitura)
+{
+    PrepararBaixaParcial(leitura);
+    TBaixaParcial& b = m_d->bxParcial;
+    CarregarGradeParcial(m_d->leituraParcial);
     b.Edicao.CopiarDe(b.Pendente);
     if (b.Edicao.NadaPendente()) {
         MostrarErro(JaAtualizada());
@@ -129,93 +129,101 @@ void TEstacao::CarregarGradeParcial(const TLeituraCodigo& l)
     m_d->sqlGradePostada.Close();
 }
 
-TResultadoGravarParcial TEstacao::GravarBxParcial() { return GravarBxParcial(false); }
-
-TResultadoGravarParcial TEstacao::GravarBxParcial(bool tudoPendente)
+TResultadoGravarParcial TEstacao::GravarBxParcial()
 {
-    TBaixaParcial& b = m_d->bxParcial;
-    const TLeituraCodigo& l = m_d->leituraParcial;
-    const QString setor = SetorAtual;
+    TResultadoGravarParcial resultado{true, {}};
+    ExecutarLeitura(m_d->leituraParcial, PassosParcial(false, resultado));
+    return resultado;
+}
 
+TEstacao::TPassosLeitura TEstacao::PassosParcial(bool tudoPendente, TResultadoGravarParcial& resultado)
+{
     // The recount, the checks and every write see one snapshot and commit together, in the
     // ticket's turn: a posting never stays without its sizes, nor goes past what is pending.
-    bool nadaPendente = false;
-    QString excedente;
-    TDataBaixa db;
-    double total = 0;
-    int id = 0;
-    const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(setor);
-    TResultadoGravarParcial resultado{true, {}};
-    ExecutarLeitura(l, {
-        .Validar = [&] {
-            nadaPendente = false;
-            excedente.clear();
+    struct Estado {
+        bool nadaPendente = false;
+        QString excedente;
+        TDataBaixa db;
+        double total = 0;
+        int id = 0;
+        QString setor;
+    };
+    const auto e = std::make_shared<Estado>();
+    e->setor = SetorAtual;
+    TBaixaParcial& b = m_d->bxParcial;
+    const TLeituraCodigo& l = m_d->leituraParcial;
+    return {
+        .Validar = [this, e, &b, &l, tudoPendente] {
+            e->nadaPendente = false;
+            e->excedente.clear();
             CarregarGradeParcial(l);
             if (b.Pendente.NadaPendente()) {
-                nadaPendente = true;
+                e->nadaPendente = true;
                 return false;
             }
             if (tudoPendente) b.Edicao.CopiarDe(b.Pendente);
             if (m_d->cfg.VALIDAR_QTDE_BAIXA_PARCIAL) {
                 for (int i = 0; i < b.Pendente.rowCount(); ++i) {
-                    const int e = b.Edicao.Localizar(b.Pendente.Tamanho(i));
-                    if (e < 0) continue;
+                    const int k = b.Edicao.Localizar(b.Pendente.Tamanho(i));
+                    if (k < 0) continue;
                     const double pendente = b.Pendente.QtdeValor(i);
-                    if (TSistema::Arredondar(3, b.Edicao.QtdeValor(e)) > TSistema::Arredondar(3, pendente)) {
-                        excedente = QStringLiteral("O Tamanho \"") + b.Pendente.Tamanho(i)
-                                    + QStringLiteral("\" não pode ultrapassar a quantidade de ")
-                                    + Paineis().Ambiente().FormatarNumero(pendente, 0)
-                                    + QStringLiteral(" pares pendentes.");
+                    if (TSistema::Arredondar(3, b.Edicao.QtdeValor(k)) > TSistema::Arredondar(3, pendente)) {
+                        e->excedente = QStringLiteral("O Tamanho \"") + b.Pendente.Tamanho(i)
+                                       + QStringLiteral("\" não pode ultrapassar a quantidade de ")
+                                       + Paineis().Ambiente().FormatarNumero(pendente, 0)
+                                       + QStringLiteral(" pares pendentes.");
                         return false;
                     }
                 }
             }
             return true;
         },
-        .Gravar = [&] {
+        .Gravar = [this, e, &b, &l] {
             m_d->sqlIdParcial.Open();
-            id = m_d->sqlIdParcial.AsInteger(QStringLiteral("ID"));
+            e->id = m_d->sqlIdParcial.AsInteger(QStringLiteral("ID"));
             RelogioDaLeitura(m_d->sqlIdParcial.AsDateTime(QStringLiteral("DATA_HORA")));
             m_d->sqlIdParcial.Close();
-            db = ObterDataBaixa();
+            e->db = ObterDataBaixa();
             CampoData = QStringLiteral("DTSAIDA_PS");
             CampoHora = QStringLiteral("HORASAIDA_PS");
-            total = b.Edicao.TotQtde().toDouble();
-            GravarBaixaParcial(l, id, db, total);
-            GravarGradeParcial(id);
+            e->total = b.Edicao.TotQtde().toDouble();
+            GravarBaixaParcial(l, e->id, e->db, e->total);
+            GravarGradeParcial(e->id);
         },
-        .Seguimentos = [&] {
+        .Seguimentos = [this, e, &b, &l] {
             // Stock entry, order items, replication; the outsourced return is this portion's own.
             SeguimentosFicha(l, m_d->dataHoraValidacao, true, false);
+            const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(e->setor);
             if (m_d->cfg.RETORNO_PARCIAL && sp && sp->RETORNO_EXTERNO_SE == QLatin1String("S"))
-                Dm().GravarRetornoExterno(setor, l.Prog, m_d->cfg.Usuario, db.Stamp, id, double(qRound64(total)),
-                                          sp->TIPO_SERVICO_EXTERNO_SE, sp->SETOR_SAIDA_EXTERNO_SE, l.SubFicha, l.Ficha);
-            MarcarCodCxUnitFicha(setor, l);
+                Dm().GravarRetornoExterno(e->setor, l.Prog, m_d->cfg.Usuario, e->db.Stamp, e->id,
+                                          double(qRound64(e->total)), sp->TIPO_SERVICO_EXTERNO_SE,
+                                          sp->SETOR_SAIDA_EXTERNO_SE, l.SubFicha, l.Ficha);
+            MarcarCodCxUnitFicha(e->setor, l);
             if (m_d->cfg.CodEmpresa == QLatin1String("ZEFIRA") && !m_d->cfg.SETOR_ENT_PRONTA_ENTREGA_PARC.isEmpty()
-                && m_d->cfg.SETOR_ENT_PRONTA_ENTREGA_PARC == setor) {
+                && m_d->cfg.SETOR_ENT_PRONTA_ENTREGA_PARC == e->setor) {
                 // Every size of this portion enters ready-delivery stock (not only the grid's last
                 // row, which may not even be part of the portion).
                 for (const TLinhaGradeParcial& g : b.Edicao.Linhas())
                     if (g.Qtde.toDouble() > 0)
                         Dm().EstoqueProducao().EntradaProntaEntrega(l.Prog, l.Ficha, qRound(g.Qtde.toDouble()),
-                                                                    g.Tamanho, db.Stamp);
+                                                                    g.Tamanho, e->db.Stamp);
             }
         },
-        .Exibir = [&] {
-            ExibirPostagemGravada(l, total, db, setor);
-            if (sp && !sp->SETOR_AGRUP_SE.isEmpty()) Paineis().SomarPostagemSetor(sp->SETOR_AGRUP_SE, total);
+        .Exibir = [this, e, &l] {
+            ExibirPostagemGravada(l, e->total, e->db, e->setor);
+            const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(e->setor);
+            if (sp && !sp->SETOR_AGRUP_SE.isEmpty()) Paineis().SomarPostagemSetor(sp->SETOR_AGRUP_SE, e->total);
             MostrarMensagem(QStringLiteral("Ficha Atualizada."));
-            Paineis().DescontarPostagemPendente(l.Prog, setor, total);
+            Paineis().DescontarPostagemPendente(l.Prog, e->setor, e->total);
             if (m_d->cfg.CODRELATORIO_LASER_BX_PARCIAL > 0) ImprimirEtiquetaParcial();
         },
-        .Recusar = [&] {
+        .Recusar = [this, e, &resultado] {
             // Quantities over the pending ones keep the panel open with a dialog.
-            if (!excedente.isEmpty()) resultado = {false, excedente};
-            else MostrarErro(nadaPendente ? JaAtualizada() : m_d->ultimaRecusa);
+            if (!e->excedente.isEmpty()) resultado = {false, e->excedente};
+            else MostrarErro(e->nadaPendente ? JaAtualizada() : m_d->ultimaRecusa);
         },
         .Vez = TVez::Separada, // the recount is the station's own
-    });
-    return resultado;
+    };
 }
 
 void TEstacao::GravarBaixaParcial(const TLeituraCodigo& l, int id, const TDataBaixa& db, double total)

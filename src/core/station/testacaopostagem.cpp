@@ -304,6 +304,24 @@ void TEstacao::AtualizarFicha(TLeituraCodigo l)
     EhSubFicha = l.PorSubFicha;
 
     double qtde = 0;
+    if (m_d->cfg.BAIXA_PARCIAL && m_d->cfg.BAIXA_PARCIAL_GRAVAR_DIRETO) {
+        // The direct partial save posts what is pending in the same transaction as the sheet's
+        // validation, whose first read takes the turn.
+        TResultadoGravarParcial resultado{true, {}};
+        TPassosLeitura passos = PassosParcial(true, resultado);
+        passos.Validar = [this, &l, &qtde, recontar = passos.Validar] {
+            m_d->itens = nullptr;
+            if (!ValidarLeituraAdiada(l, qtde)) return false;
+            m_d->visao.ExibirQuantidade(qtde);
+            ExibirItemFicha();
+            PrepararBaixaParcial(l);
+            return recontar();
+        };
+        passos.Vez = TVez::NaValidacao;
+        ExecutarLeitura(l, passos);
+        if (!resultado.Dialogo.isEmpty()) m_d->visao.MostrarDialogo(resultado.Dialogo, TIconeDialogo::Erro);
+        return;
+    }
     TDataBaixa db;
     const QString setor = SetorAtual;
     const TSetorPainel* sp = Paineis().Setores().LocalizarSetor(setor);

@@ -57,7 +57,8 @@ protected:
 // For each kind: the warm-up reading and the measured one, the turn's key of the measured one,
 // and the most round trips it may take in this factory (executions, fetch batches, begin, commit).
 // The record rides on the posting's insert; the turn on the validation's first read where the
-// kind's checks start with the sheet's facts (sheet, box, sub-product), on its own elsewhere.
+// kind's checks start with the sheet's facts (sheet, box, sub-product, the partial saved at once),
+// on its own elsewhere.
 struct CasoIdas {
     const char* nome;
     std::function<void(EsqueletoTest&)> preparar;
@@ -134,7 +135,7 @@ TEST_F(EsqueletoTest, CadaTipoDeLeituraPeloMesmoEsqueleto)
              f->Param(U("QUILAR"), U("BAIXA_PARCIAL_GRAVAR_DIRETO"), U("S"));
          },
          [&] { Digitar(U("000001"), U("0001")); }, [&] { Digitar(U("000002"), U("0001")); },
-         [] { return U("000002/0001"); }, "Ficha Atualizada.", 22},
+         [] { return U("000002/0001"); }, "Ficha Atualizada.", 19},
     };
     for (const CasoIdas& c : casos) {
         SCOPED_TRACE(c.nome);
