@@ -9,7 +9,8 @@
 //    at a pace: throughput, p50 and p99.
 //
 //   quilar_bench [--dir DIR] [--postings N] [--amostras K] [--reusar] [--estacoes 1,5,20]
-//                [--ritmo-ms 500] [--leituras-estacao M] [--sem-estacoes]
+//                [--ritmo-ms 500] [--leituras-estacao M] [--sem-estacoes] [--sem-partida]
+//                [--so-desligadas]
 //
 // DIR keeps the built database (bench-modelo.fdb) between runs; --reusar skips building it.
 #include "estacoes.h"
@@ -353,7 +354,7 @@ int main(int argc, char** argv)
     QString dir = QDir::tempPath() + U("/quilar-bench");
     long long postings = 1000000;
     int amostras = 200;
-    bool reusar = false, comEstacoes = true;
+    bool reusar = false, comEstacoes = true, comPartida = true, comForcadas = true;
     QList<int> nEstacoes{1, 5, 20};
     int ritmoMs = 500, leiturasEstacao = 40;
     const QStringList a = app.arguments();
@@ -363,6 +364,8 @@ int main(int argc, char** argv)
         else if (a[i] == U("--amostras") && i + 1 < a.size()) amostras = a[++i].toInt();
         else if (a[i] == U("--reusar")) reusar = true;
         else if (a[i] == U("--sem-estacoes")) comEstacoes = false;
+        else if (a[i] == U("--sem-partida")) comPartida = false;
+        else if (a[i] == U("--so-desligadas")) comForcadas = false;
         else if (a[i] == U("--ritmo-ms") && i + 1 < a.size()) ritmoMs = a[++i].toInt();
         else if (a[i] == U("--leituras-estacao") && i + 1 < a.size()) leiturasEstacao = a[++i].toInt();
         else if (a[i] == U("--estacoes") && i + 1 < a.size()) {
@@ -370,7 +373,8 @@ int main(int argc, char** argv)
             for (const QString& n : a[++i].split(QLatin1Char(','))) nEstacoes << n.toInt();
         } else {
             std::fprintf(stderr, "uso: quilar_bench [--dir DIR] [--postings N] [--amostras K] [--reusar] "
-                                 "[--estacoes 1,5,20] [--ritmo-ms 500] [--leituras-estacao M] [--sem-estacoes]\n");
+                                 "[--estacoes 1,5,20] [--ritmo-ms 500] [--leituras-estacao M] [--sem-estacoes] "
+                                 "[--sem-partida] [--so-desligadas]\n");
             return 2;
         }
     }
@@ -432,15 +436,19 @@ int main(int argc, char** argv)
         }
         TSistema::Liberar();
 
-        std::printf("\npartida até a estação pronta e \"Atualizar Informações\" (mediana de 5)\n");
-        medirPartida(ini, "estatísticas do crescimento", 5);
+        if (comPartida) {
+            std::printf("\npartida até a estação pronta e \"Atualizar Informações\" (mediana de 5)\n");
+            medirPartida(ini, "estatísticas do crescimento", 5);
+        }
         medirLeituras(ini, banco, tipos, false, amostras, aquecimento);
-        medirLeituras(ini, banco, tipos, true, amostras, aquecimento);
-        abrirSistema(ini);
-        recalcularEstatisticas(*Sistema().Conexao);
-        TSistema::Liberar();
-        std::printf("\n");
-        medirPartida(ini, "estatísticas recalculadas", 5);
+        if (comForcadas) medirLeituras(ini, banco, tipos, true, amostras, aquecimento);
+        if (comPartida) {
+            abrirSistema(ini);
+            recalcularEstatisticas(*Sistema().Conexao);
+            TSistema::Liberar();
+            std::printf("\n");
+            medirPartida(ini, "estatísticas recalculadas", 5);
+        }
 
         if (comEstacoes && !nEstacoes.isEmpty()) {
             // The stations share a copy of the grown database on the loopback server.

@@ -71,19 +71,24 @@ void TdmQuilar::AtribuirConexao(TConexao* conexao)
 // Count and sum of record versions (the creating transaction of each row's current version) of
 // the three register tables: any committed insert, update or delete changes it, whoever made it.
 // The company's name and the server's clock, which every validation needs too, come back in the
-// same row: one round trip.
+// same row: one round trip. Each table is read once for both of its figures.
 const char* TdmQuilar::ColunasAssinatura()
 {
-    return R"((select count(*) from SETOR) N_SE, (select sum(RDB$RECORD_VERSION) from SETOR) V_SE,
-  (select count(*) from FUNCIONARIO) N_FU, (select sum(RDB$RECORD_VERSION) from FUNCIONARIO) V_FU,
-  (select count(*) from SETOR_FUNCIONARIO) N_SF, (select sum(RDB$RECORD_VERSION) from SETOR_FUNCIONARIO) V_SF,
+    return R"(A_SE.N_SE, A_SE.V_SE, A_FU.N_FU, A_FU.V_FU, A_SF.N_SF, A_SF.V_SF,
   (select first 1 NOME_EMPRESA from CONFIG) NOME_EMPRESA, cast('now' as timestamp) DATA_HORA)";
+}
+
+const char* TdmQuilar::OrigemAssinatura()
+{
+    return R"(from (select count(*) N_SE, sum(RDB$RECORD_VERSION) V_SE from SETOR) A_SE
+  cross join (select count(*) N_FU, sum(RDB$RECORD_VERSION) V_FU from FUNCIONARIO) A_FU
+  cross join (select count(*) N_SF, sum(RDB$RECORD_VERSION) V_SF from SETOR_FUNCIONARIO) A_SF)";
 }
 
 QString TdmQuilar::AssinaturaCadastros()
 {
-    m_sqlAssinatura.SetSQL(QStringLiteral("select\n  ") + QString::fromUtf8(ColunasAssinatura())
-                           + QStringLiteral("\nfrom RDB$DATABASE"));
+    m_sqlAssinatura.SetSQL(QStringLiteral("select\n  ") + QString::fromUtf8(ColunasAssinatura()) + QLatin1Char('\n')
+                           + QString::fromUtf8(OrigemAssinatura()));
     m_sqlAssinatura.LinhaUnica = true;
     m_sqlAssinatura.Open();
     const QString assinatura = AssinaturaDe(m_sqlAssinatura);

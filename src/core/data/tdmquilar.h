@@ -100,8 +100,10 @@ public:
     // last load (changes made at other stations count at the next reading). `lida`: a row that
     // already holds the signature's columns (read with other things in one statement).
     void AtualizarCadastros(const TSQLQuery* lida = nullptr);
-    // The signature's columns, with the company's name and the server's clock, as select items.
+    // The signature's columns, with the company's name and the server's clock, as select items,
+    // and the FROM clause they read.
     static const char* ColunasAssinatura();
+    static const char* OrigemAssinatura();
     const TConfigQuilar& Config() const { return m_config; }
     // How many times the caches were loaded (creation included).
     int CargasCadastros() const { return m_cargasCadastros; }

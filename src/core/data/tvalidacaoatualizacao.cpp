@@ -93,8 +93,8 @@ TValidacaoAtualizacao::TBlocoLeitura TValidacaoAtualizacao::MontarBloco(bool por
     if (porSubFicha) entradas << QStringLiteral("SUBFICHA type of column PRODUCAO_SETOR.SUBFICHA_PS = :SUBFICHA");
     if (porSubProd) entradas << QStringLiteral("SUBPROD type of column PRODUCAO_SETOR.ID_SUBPROD_PS = :SUBPROD");
     const QString fatosSelect = QString::fromUtf8(kSqlFatos).section(QStringLiteral("\nfrom RDB$DATABASE"), 0, 0)
-        + QStringLiteral(",\n  ") + QString::fromUtf8(TdmQuilar::ColunasAssinatura())
-        + QStringLiteral("\nfrom RDB$DATABASE");
+        + QStringLiteral(",\n  ") + QString::fromUtf8(TdmQuilar::ColunasAssinatura()) + QLatin1Char('\n')
+        + QString::fromUtf8(TdmQuilar::OrigemAssinatura());
     b.Texto = QStringLiteral("execute block (%1)\nreturns (CONJUNTO smallint, %2)\nas\nbegin\n%3;\n%4\ninto %5;\n"
                              "CONJUNTO = 0;\nsuspend;\nCONJUNTO = 1;\nfor %6\ninto %7 do suspend;\n"
                              "CONJUNTO = 2;\nfor %8\ninto %9 do suspend;\nend")
@@ -665,7 +665,7 @@ void TValidacaoAtualizacao::LerComVez()
     if (!m_blocos.contains(variante)) m_blocos.insert(variante, MontarBloco(porSubFicha, porSubProd));
     const TBlocoLeitura& b = m_blocos[variante];
     TSQLQuery& q = m_sqlVezTudo;
-    q.SetSQL(b.Texto);
+    q.SetSQL(b.Texto); // the same text at every reading of this shape: cheap
     q.SetParam(QStringLiteral("CHAVE"), m_vezPendente);
     q.SetParam(QStringLiteral("PROG"), d.Prog);
     q.SetParam(QStringLiteral("FICHA"), d.Ficha);

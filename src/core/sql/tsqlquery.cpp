@@ -22,12 +22,15 @@ void TSQLQuery::SetConexao(TConexao* c)
 
 void TSQLQuery::SetSQL(const QString& texto)
 {
+    if (texto == m_textoDado && !m_textoDado.isNull()) return;
     QStringList novas = texto.isEmpty() ? QStringList() : texto.split(QLatin1Char('\n'));
     for (QString& l : novas)
         if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    m_textoDado = texto;
     if (novas == m_sql) return;
     Close();
     m_sql = novas;
+    m_texto = m_sql.join(QLatin1Char('\n'));
     AtualizarParametros();
 }
 
@@ -35,6 +38,8 @@ void TSQLQuery::Add(const QString& linha)
 {
     Close();
     m_sql.append(linha);
+    m_texto = m_sql.join(QLatin1Char('\n'));
+    m_textoDado.clear();
     AtualizarParametros();
 }
 
@@ -44,6 +49,8 @@ void TSQLQuery::ReescreverSQL(const QString& texto)
     m_sql = texto.isEmpty() ? QStringList() : texto.split(QLatin1Char('\n'));
     for (QString& l : m_sql)
         if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    m_texto = m_sql.join(QLatin1Char('\n'));
+    m_textoDado.clear();
     AtualizarParametros();
 }
 

@@ -46,7 +46,7 @@ public:
     void ClearSQL() { SetSQL(QString()); }
     const QStringList& SQL() const { return m_sql; }
     // The text sent to the server.
-    virtual QString TextoExecutavel() const { return m_sql.join(QLatin1Char('\n')); }
+    virtual QString TextoExecutavel() const { return m_texto; }
     // Rewrites the SQL in place (keeps parameter values); used by the support SQL dump.
     void ReescreverSQL(const QString& texto);
 
@@ -106,6 +106,9 @@ private:
 
     TConexao* m_conexao = nullptr;
     QStringList m_sql;
+    // The lines joined, and the text SetSQL was last given: a hot path sets the same text at every
+    // run, and a long text is compared once instead of split and joined again.
+    QString m_texto, m_textoDado;
     QVector<TParam> m_params;
     std::shared_ptr<TComandoFb> m_cmd;
     QString m_textoPreparado;
