@@ -380,19 +380,37 @@ CREATE TABLE LEITURA_ESTACAO (
   CONSTRAINT PK_LEITURA_ESTACAO PRIMARY KEY (ID_LE)
 );
 
--- One row per transaction that wrote, changed or deleted a posting dated before the day it ran (a
--- manual posting moment, a correction), written by that transaction (trigger PRODUCAO_SETOR_PASSADO).
--- The stations keep the totals of past days between panel loads; a new row here tells them that the
--- past changed. Rows appear at the writer's commit, so a station that counts them before it sums
--- misses no change; nothing is written for postings of the day.
+-- One row per transaction and posting day for every posting dated before the day the transaction
+-- ran (a manual posting moment, a correction) that it wrote, changed or deleted; written by that
+-- transaction (trigger PRODUCAO_SETOR_PASSADO), so it appears at the writer's commit. The stations
+-- keep the totals of past days between panel loads and count these rows to know whether they still
+-- hold; nothing is written for postings of the day.
 CREATE TABLE ALTERACAO_PASSADO (
   ID_AP   BIGINT NOT NULL,
   TX_AP   BIGINT NOT NULL,
-  DIA_AP  DATE NOT NULL,
+  DIA_AP  DATE NOT NULL,       -- the day the writer ran
+  DIA_PS  DATE NOT NULL,       -- the posting day it changed
   CONSTRAINT PK_ALTERACAO_PASSADO PRIMARY KEY (ID_AP)
 );
 CREATE INDEX IX_ALTERACAO_PASSADO_DIA ON ALTERACAO_PASSADO (DIA_AP);
-CREATE INDEX IX_ALTERACAO_PASSADO_TX ON ALTERACAO_PASSADO (TX_AP, DIA_AP);
+CREATE INDEX IX_ALTERACAO_PASSADO_DIA_PS ON ALTERACAO_PASSADO (DIA_PS);
+CREATE INDEX IX_ALTERACAO_PASSADO_TX ON ALTERACAO_PASSADO (TX_AP, DIA_PS);
+
+-- Totals per closed day and sector of the postings (by exit day), summed once by the first panel
+-- load that needs the day (procedure TOTAIS_DIAS_SETOR). A day's totals hold while its count of
+-- ALTERACAO_PASSADO rows is the one they were summed with.
+CREATE TABLE TOTAL_DIA (
+  DIA_TT         DATE NOT NULL,
+  ALTERACOES_TT  INTEGER NOT NULL,
+  CONSTRAINT PK_TOTAL_DIA PRIMARY KEY (DIA_TT)
+);
+CREATE TABLE TOTAL_DIA_SETOR (
+  DIA_TD     DATE NOT NULL,
+  SETOR_TD   VARCHAR(2) NOT NULL,
+  QTDE_TD    NUMERIC(18,3),
+  FICHAS_TD  INTEGER,
+  CONSTRAINT PK_TOTAL_DIA_SETOR PRIMARY KEY (DIA_TD, SETOR_TD)
+);
 
 -- Sizes of a partial posting.
 CREATE TABLE PRODUCAO_SETOR_GRADE (
@@ -797,21 +815,35 @@ BEGIN
   IF (NEW.ID_PS IS NULL OR NEW.ID_PS = 0) THEN NEW.ID_PS = NEXT VALUE FOR ID_PROD_SETOR;
 END^
 
--- Only the columns the panels total count as a change of a past row; one row per transaction (a
--- savepoint undone takes its row with it, hence the look-up rather than a context variable).
+-- Only the columns the panels total count as a change of a past row; one row per transaction and
+-- posting day (a savepoint undone takes its row with it, hence the look-up rather than a context
+-- variable).
 CREATE TRIGGER PRODUCAO_SETOR_PASSADO FOR PRODUCAO_SETOR ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS
+DECLARE VARIABLE D DATE;
 BEGIN
-  IF (NEW.DTSAIDA_PS < CURRENT_DATE OR OLD.DTSAIDA_PS < CURRENT_DATE) THEN
+  IF (NOT (NEW.DTSAIDA_PS < CURRENT_DATE OR OLD.DTSAIDA_PS < CURRENT_DATE)) THEN EXIT;
+  IF (UPDATING) THEN
+    IF (NEW.DTSAIDA_PS IS NOT DISTINCT FROM OLD.DTSAIDA_PS AND NEW.QTDE_PS IS NOT DISTINCT FROM OLD.QTDE_PS
+        AND NEW.PROG_PS IS NOT DISTINCT FROM OLD.PROG_PS AND NEW.SETOR_PS IS NOT DISTINCT FROM OLD.SETOR_PS) THEN
+      EXIT;
+  IF (NEW.DTSAIDA_PS < CURRENT_DATE) THEN
   BEGIN
-    IF (UPDATING) THEN
-      IF (NEW.DTSAIDA_PS IS NOT DISTINCT FROM OLD.DTSAIDA_PS AND NEW.QTDE_PS IS NOT DISTINCT FROM OLD.QTDE_PS
-          AND NEW.PROG_PS IS NOT DISTINCT FROM OLD.PROG_PS AND NEW.SETOR_PS IS NOT DISTINCT FROM OLD.SETOR_PS) THEN
-        EXIT;
-    IF (NOT EXISTS (SELECT 1 FROM ALTERACAO_PASSADO WHERE TX_AP = CURRENT_TRANSACTION AND DIA_AP = CURRENT_DATE)) THEN
-      INSERT INTO ALTERACAO_PASSADO (ID_AP, TX_AP, DIA_AP)
-      VALUES (NEXT VALUE FOR ID_ALTERACAO_PASSADO, CURRENT_TRANSACTION, CURRENT_DATE);
+    D = CAST(NEW.DTSAIDA_PS AS DATE);
+    IF (NOT EXISTS (SELECT 1 FROM ALTERACAO_PASSADO
+                    WHERE TX_AP = CURRENT_TRANSACTION AND DIA_PS = :D AND DIA_AP = CURRENT_DATE)) THEN
+      INSERT INTO ALTERACAO_PASSADO (ID_AP, TX_AP, DIA_AP, DIA_PS)
+      VALUES (NEXT VALUE FOR ID_ALTERACAO_PASSADO, CURRENT_TRANSACTION, CURRENT_DATE, :D);
+  END
+  IF (OLD.DTSAIDA_PS < CURRENT_DATE) THEN
+  BEGIN
+    D = CAST(OLD.DTSAIDA_PS AS DATE);
+    IF (NOT EXISTS (SELECT 1 FROM ALTERACAO_PASSADO
+                    WHERE TX_AP = CURRENT_TRANSACTION AND DIA_PS = :D AND DIA_AP = CURRENT_DATE)) THEN
+      INSERT INTO ALTERACAO_PASSADO (ID_AP, TX_AP, DIA_AP, DIA_PS)
+      VALUES (NEXT VALUE FOR ID_ALTERACAO_PASSADO, CURRENT_TRANSACTION, CURRENT_DATE, :D);
   END
 END^
+
 
 CREATE TRIGGER PRODUCAO_SETOR_GRADE_BI FOR PRODUCAO_SETOR_GRADE ACTIVE BEFORE INSERT POSITION 0 AS
 BEGIN
@@ -1051,6 +1083,43 @@ BEGIN
       INTO :PPEDIDO, :PITEM, :PPROD, :PPADRON, :PMPRIMA, :PCOR, :PTAM, :PQTDE, :PCONSUMO
   DO
     SUSPEND;
+END^
+
+-- Totals per day and sector of the closed days from INI up to FIM (exclusive; never today or later).
+-- A day without totals, or whose count of changes moved since, is summed again (through the exit-date
+-- index, whatever the statistics say) and stored; run it in a snapshot transaction, so the count and
+-- the sums it stores are of the same moment.
+CREATE PROCEDURE TOTAIS_DIAS_SETOR (INI DATE, FIM DATE)
+RETURNS (DIA DATE, SETOR_PS VARCHAR(2), QT_PROD NUMERIC(18,3), QT_FICHAS INTEGER)
+AS
+DECLARE VARIABLE D DATE;
+DECLARE VARIABLE N INTEGER;
+DECLARE VARIABLE G INTEGER;
+BEGIN
+  IF (FIM > CURRENT_DATE) THEN FIM = CURRENT_DATE;
+  D = INI;
+  WHILE (D < FIM) DO
+  BEGIN
+    SELECT COUNT(*) FROM ALTERACAO_PASSADO WHERE DIA_PS = :D INTO :N;
+    G = NULL;
+    SELECT ALTERACOES_TT FROM TOTAL_DIA WHERE DIA_TT = :D INTO :G;
+    IF (G IS DISTINCT FROM N) THEN
+    BEGIN
+      DELETE FROM TOTAL_DIA_SETOR WHERE DIA_TD = :D;
+      DELETE FROM TOTAL_DIA WHERE DIA_TT = :D;
+      INSERT INTO TOTAL_DIA_SETOR (DIA_TD, SETOR_TD, QTDE_TD, FICHAS_TD)
+      SELECT :D, SETOR_PS, SUM(QTDE_PS), COUNT(QTDE_PS) FROM PRODUCAO_SETOR
+      WHERE DTSAIDA_PS >= :D AND DTSAIDA_PS < DATEADD(1 DAY TO :D)
+      GROUP BY SETOR_PS
+      PLAN SORT (PRODUCAO_SETOR INDEX (IX_PRODUCAO_SETOR_DTSAIDA));
+      INSERT INTO TOTAL_DIA (DIA_TT, ALTERACOES_TT) VALUES (:D, :N);
+    END
+    DIA = D;
+    FOR SELECT SETOR_TD, QTDE_TD, FICHAS_TD FROM TOTAL_DIA_SETOR WHERE DIA_TD = :D
+        INTO :SETOR_PS, :QT_PROD, :QT_FICHAS DO
+      SUSPEND;
+    D = DATEADD(1 DAY TO D);
+  END
 END^
 
 SET TERM ; ^

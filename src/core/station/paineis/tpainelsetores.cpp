@@ -1,5 +1,7 @@
 #include "station/paineis/tpainelsetores.h"
 
+#include "sql/equilarerror.h"
+#include "sql/tconexao.h"
 #include "sql/tsqlquery.h"
 #include "station/paineis/tpassadopaineis.h"
 
@@ -17,11 +19,16 @@ const char* const kSqlSetores = R"(select * from SETOR where SEQPROD_SE='S' orde
 const char* const kSqlDias =
     R"(select cast(DTSAIDA_PS as date) as DIA, SETOR_PS, sum(QTDE_PS) as QT_PROD, count(QTDE_PS) as QT_FICHAS from PRODUCAO_SETOR where DTSAIDA_PS >= :DTINI and DTSAIDA_PS <= :DTFIM group by 1, 2)";
 
+// The closed days of the window, from the totals the database keeps per day and sector (summed once
+// by the first load that needs a day; summed again when the day's postings changed).
+const char* const kSqlDiasFechados =
+    R"(select DIA, SETOR_PS, QT_PROD, QT_FICHAS from TOTAIS_DIAS_SETOR(:INI, :FIM))";
+
+// isc_unique_key_violation, isc_no_dup: another station stored the same day meanwhile.
+constexpr qint64 kJaGuardado[] = {335544665, 335544349};
+
 const char* const kSqlDiasFichaCorte =
     R"(SELECT cast(P.DATA_SAIDA_FS as date) as DIA, P.SETOR_FS SETOR_PS, S.SETOR_AGRUP_SE, SUM(F.QTDE_TOT_FC) AS QT_PROD, COUNT(P.SETOR_FS) AS QT_FICHAS FROM FICHA_CORTE_ATU_SETOR P LEFT JOIN FICHA_CORTE F ON F.ID_FC = P.ID_FICHA_CORTE_FS LEFT JOIN SETOR S ON S.COD_SE = P.SETOR_FS WHERE P.DATA_SAIDA_FS >= :DTINI AND P.DATA_SAIDA_FS <= :DTFIM AND F.ID_FC IS NOT NULL AND F.DATA_CANCELAMENTO_FC IS NULL GROUP BY 1, 2, 3)";
-
-const char* const kSqlUltimoDia =
-    R"(select max(DTSAIDA_PS) as ULT_DATA from PRODUCAO_SETOR where DTSAIDA_PS < :DATA)";
 
 // A day runs to 23:59:59; the milliseconds keep a posting stamped within the last second in it.
 QDateTime InicioDia(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
@@ -60,8 +67,8 @@ TPainelSetores::TPainelSetores(const TAmbientePaineis& ambiente, QObject* parent
     m_sqlDias->SetSQL(QString::fromUtf8(kSqlDias));
     m_sqlDiasFichaCorte = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("sqlDiasFichaCorte"));
     m_sqlDiasFichaCorte->SetSQL(QString::fromUtf8(kSqlDiasFichaCorte));
-    m_sqlUltimoDia = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("sqlUltimoDia"));
-    m_sqlUltimoDia->SetSQL(QString::fromUtf8(kSqlUltimoDia));
+    m_sqlDiasFechados = std::make_unique<TSQLQuery>(m_amb.Conexao, QStringLiteral("sqlDiasFechados"));
+    m_sqlDiasFechados->SetSQL(QString::fromUtf8(kSqlDiasFechados));
     m_passado = std::make_unique<TPassadoPaineis>(m_amb.Conexao);
 }
 
@@ -120,7 +127,7 @@ void TPainelSetores::CarregarTotais(const QDateTime& agora)
         const QDate fimMes = inicioMes.addMonths(1).addDays(-1);
         const QDate inicioMesAnt = inicioMes.addMonths(-1);
         // Read before any sum: a past change committed after it shows at the next reload.
-        const TPassadoPaineis::TLeitura leitura = m_passado->Ler();
+        const TPassadoPaineis::TLeitura leitura = m_passado->Ler(hoje);
         const TPassadoPaineis::TMarca& marca = leitura.Marca;
         const QHash<QString, QString>& agrupamentos = leitura.Agrupamentos;
         std::vector<TLinhaDia> linhas;
@@ -130,10 +137,13 @@ void TPainelSetores::CarregarTotais(const QDateTime& agora)
         } else {
             m_guardado = {};
             // The previous days shown are those of the month of the last production day before today.
-            const QDate ultimo = UltimoDiaProducao(hoje);
+            const QDate ultimo = leitura.UltimoDia;
             QDate ini = inicioMesAnt;
             if (ultimo.isValid()) ini = std::min(ini, QDate(ultimo.year(), ultimo.month(), 1));
-            linhas = LerDias(*m_sqlDias, InicioDia(ini), FimDia(fimMes));
+            // Days before the server's date are closed: their totals come kept by the database.
+            const QDate corte = std::max(ini, std::min(hoje, marca.HojeServidor.isValid() ? marca.HojeServidor : ini));
+            if (ini < corte) linhas = LerDiasFechados(ini, corte);
+            for (TLinhaDia& l : LerDias(*m_sqlDias, InicioDia(corte), FimDia(fimMes))) linhas.push_back(std::move(l));
             m_guardado.Dia = hoje;
             m_guardado.Ultimo = ultimo;
             m_guardado.Ini = ini;
@@ -181,14 +191,31 @@ void TPainelSetores::CarregarTotais(const QDateTime& agora)
     Q_EMIT ColunasAlteradas();
 }
 
-QDate TPainelSetores::UltimoDiaProducao(const QDate& antesDe)
+std::vector<TPainelSetores::TLinhaDia> TPainelSetores::LerDiasFechados(const QDate& ini, const QDate& fim)
 {
-    TSQLQuery& q = *m_sqlUltimoDia;
-    q.SetParam(QStringLiteral("DATA"), InicioDia(antesDe));
-    q.Open();
-    const QVariant v = q.Campo(QStringLiteral("ULT_DATA"));
-    q.Close();
-    return v.isNull() ? QDate() : v.toDateTime().date();
+    try {
+        // One snapshot: the count of changes a day is stored with and its sums are of the same moment.
+        TTransacao t(*m_amb.Conexao);
+        TSQLQuery& q = *m_sqlDiasFechados;
+        q.SetParam(QStringLiteral("INI"), ini);
+        q.SetParam(QStringLiteral("FIM"), fim);
+        q.Open();
+        std::vector<TLinhaDia> linhas;
+        linhas.reserve(size_t(q.RecordCount()));
+        for (q.First(); !q.Eof(); q.Next())
+            linhas.push_back({q.Campo(QStringLiteral("DIA")).toDate(), Str(q, "SETOR_PS"), QString(),
+                              qRound64(q.AsFloat(QStringLiteral("QT_PROD")) * 1000.0),
+                              q.AsInteger(QStringLiteral("QT_FICHAS"))});
+        q.Close();
+        t.Commit();
+        return linhas;
+    } catch (const EDatabaseError& e) {
+        bool jaGuardado = e.Conflito();
+        for (qint64 c : kJaGuardado) jaGuardado = jaGuardado || e.TemCodigo(c);
+        if (!jaGuardado || e.LinkPerdido()) throw;
+    }
+    // Another station was storing the same days: sum them here this time.
+    return LerDias(*m_sqlDias, InicioDia(ini), FimDia(fim.addDays(-1)));
 }
 
 std::optional<double>& TPainelSetores::CampoPeriodo(TSetorPainel& s, TCampoPeriodo campo, int n)

@@ -108,10 +108,11 @@ private:
         int Fichas = 0;
     };
     static std::vector<TLinhaDia> LerDias(TSQLQuery& q, const QDateTime& ini, const QDateTime& fim);
+    // The days from `ini` up to `fim` (exclusive), all before the server's date.
+    std::vector<TLinhaDia> LerDiasFechados(const QDate& ini, const QDate& fim);
     void AplicarPeriodo(const std::vector<TLinhaDia>& linhas, const QDate& ini, const QDate& fim,
                         TCampoPeriodo campo, int n, bool substitui);
     std::optional<double>& CampoPeriodo(TSetorPainel& s, TCampoPeriodo campo, int n);
-    QDate UltimoDiaProducao(const QDate& antesDe);
     void ReindexarCodigos();
 
     // The days before the last full load's day, kept with what the next reload checks.
@@ -127,5 +128,5 @@ private:
     std::vector<TSetorPainel> m_setores;
     QHash<QString, int> m_linhaPorCodigo;
     std::array<QString, 32> m_titulosAnt;
-    std::unique_ptr<TSQLQuery> m_sqlSetores, m_sqlDias, m_sqlDiasFichaCorte, m_sqlUltimoDia;
+    std::unique_ptr<TSQLQuery> m_sqlSetores, m_sqlDias, m_sqlDiasFichaCorte, m_sqlDiasFechados;
 };

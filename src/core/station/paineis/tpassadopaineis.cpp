@@ -8,7 +8,7 @@ namespace {
 // the load, and the index keeps the count to the few rows of that week. Marks compare only within
 // one server day, so the window does not slide between them.
 const char* const kSqlMarca =
-    R"(select M.ALTERACOES, M.HOJE, S.COD_SE, S.SETOR_AGRUP_SE from (select count(*) as ALTERACOES, current_date as HOJE from ALTERACAO_PASSADO where DIA_AP >= current_date - 7) M left join SETOR S on 1 = 1)";
+    R"(select M.ALTERACOES, M.HOJE, M.ULT_DATA, S.COD_SE, S.SETOR_AGRUP_SE from (select (select count(*) from ALTERACAO_PASSADO where DIA_AP >= current_date - 7) as ALTERACOES, current_date as HOJE, (select max(DTSAIDA_PS) from PRODUCAO_SETOR where DTSAIDA_PS < :ANTES) as ULT_DATA from RDB$DATABASE) M left join SETOR S on 1 = 1)";
 
 } // namespace
 
@@ -20,11 +20,14 @@ TPassadoPaineis::TPassadoPaineis(TConexao* conexao)
 
 TPassadoPaineis::~TPassadoPaineis() = default;
 
-TPassadoPaineis::TLeitura TPassadoPaineis::Ler()
+TPassadoPaineis::TLeitura TPassadoPaineis::Ler(const QDate& antesDe)
 {
     TSQLQuery& q = *m_sql;
+    q.SetParam(QStringLiteral("ANTES"), antesDe.isValid() ? QVariant(QDateTime(antesDe, QTime(0, 0))) : QVariant());
     q.Open();
     TLeitura r;
+    const QVariant ultimo = q.Campo(QStringLiteral("ULT_DATA"));
+    if (!ultimo.isNull()) r.UltimoDia = ultimo.toDateTime().date();
     r.Marca.Alteracoes = q.Campo(QStringLiteral("ALTERACOES")).toLongLong();
     r.Marca.HojeServidor = q.Campo(QStringLiteral("HOJE")).toDate();
     for (q.First(); !q.Eof(); q.Next())

@@ -22,12 +22,14 @@ public:
     struct TLeitura {
         TMarca Marca;
         QHash<QString, QString> Agrupamentos; // sector -> grouping sector ("" when none)
+        QDate UltimoDia;                      // last exit day before the date asked for
     };
 
     explicit TPassadoPaineis(TConexao* conexao);
     ~TPassadoPaineis();
 
-    TLeitura Ler();
+    // `antesDe` asks for the last production day before it as well (the sector panel's window).
+    TLeitura Ler(const QDate& antesDe = QDate());
     // Whether totals of the days before `dia`, summed after `guardada` was read, still hold at `atual`:
     // same count on the same server day. Days on or after the server's date are not watched.
     static bool Vale(const TMarca& guardada, const TMarca& atual, const QDate& dia);

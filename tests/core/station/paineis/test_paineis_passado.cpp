@@ -66,6 +66,25 @@ protected:
 
     qint64 Alteracoes() { return banco->Valor(QStringLiteral("select count(*) from ALTERACAO_PASSADO")).toLongLong(); }
 
+    // The closed days' totals the panels take from the database are the postings' sums.
+    void TotaisGuardadosConferem()
+    {
+        const QString porDia = QStringLiteral(
+            "select cast(DTSAIDA_PS as date), SETOR_PS, sum(QTDE_PS), count(QTDE_PS) from PRODUCAO_SETOR "
+            "where DTSAIDA_PS >= current_date - 70 and DTSAIDA_PS < current_date group by 1, 2 order by 1, 2");
+        TTransacao t(*sis().Conexao);
+        const auto guardados = banco->Linhas(QStringLiteral(
+            "select DIA, SETOR_PS, QT_PROD, QT_FICHAS from TOTAIS_DIAS_SETOR(current_date - 70, current_date) "
+            "order by 1, 2"));
+        t.Commit();
+        const auto somados = banco->Linhas(porDia);
+        EXPECT_FALSE(somados.isEmpty());
+        ASSERT_EQ(guardados.size(), somados.size());
+        for (int i = 0; i < somados.size(); ++i)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(guardados[i][c].toString(), somados[i][c].toString()) << "row " << i << " column " << c;
+    }
+
     // Every cell of the sector panel, and every pending row of the fresh load, are the same.
     static void Comparar(TPaineis& mantido, TPaineis& novo)
     {
@@ -152,6 +171,7 @@ TEST_F(PassadoPaineis, RecargaIgualAUmaCargaNovaComPostagensDeOutraEstacao)
         auto novo = Painel(agora);
         novo->AtualizarInformacoes("02");
         Comparar(*mantido, *novo);
+        TotaisGuardadosConferem();
     }
     EXPECT_TRUE(mantido->Pendentes().LocalizarProg("000299"));
 }
@@ -177,8 +197,8 @@ TEST_F(PassadoPaineis, DiasAnterioresSoSaoSomadosDeNovoQuandoOPassadoMuda)
     EXPECT_DOUBLE_EQ(s.QTDE_MES_ANT.value_or(0) + s.QTDE_MES.value_or(0), mes + 1);
     EXPECT_DOUBLE_EQ(mantido->Pendentes().LocalizarProg("000201")->SETOR[0], pendente - 1);
 
-    // A recorded change of the past: everything summed again.
-    NaOutra(Inserir("000202", "02", "0.5", "current_date - 2 + time '15:00'"));
+    // A recorded change of that day: the day and the pending programs summed again.
+    NaOutra(Inserir("000202", "02", "0.5", "current_date - 1 + time '16:00'"));
     mantido->AtualizarInformacoes("02");
     EXPECT_DOUBLE_EQ(mantido->Setores().Setor(linha).QTDE_MES_ANT.value_or(0) +
                          mantido->Setores().Setor(linha).QTDE_MES.value_or(0),
@@ -204,8 +224,9 @@ TEST_F(PassadoPaineis, DiaQueViraRecarregaTudo)
     EXPECT_FALSE(mantido->Setores().Setor(linha).QTDE_DIA.value_or(0) > 0) << "yesterday's postings are not today's";
 }
 
-// Which writes the database records as a change of the past: one row per transaction that wrote,
-// changed (in a column the panels total) or deleted a posting dated before its day.
+// Which writes the database records as a change of the past: one row per transaction and posting day
+// for the postings dated before the transaction's day that it wrote, changed (in a column the panels
+// total) or deleted.
 TEST_F(PassadoPaineis, GatilhoMarcaSoMudancasDeDiasAnteriores)
 {
     f->Setor({.Cod = "01", .Nome = "CORTE", .Ordem = 1});
@@ -231,10 +252,16 @@ TEST_F(PassadoPaineis, GatilhoMarcaSoMudancasDeDiasAnteriores)
          "delete from PRODUCAO_SETOR where PROG_PS = '000301' and (DTSAIDA_PS >= current_date or DTSAIDA_PS is null)",
          0},
         {"delete of a past row", "delete from PRODUCAO_SETOR where PROG_PS = '000304'", 1},
-        {"two past rows in one transaction",
+        {"two past rows of one day in one transaction",
+         QStringLiteral("execute block as begin %1; %2; end")
+             .arg(Inserir("000305", "01", "1", "current_date - 5"), Inserir("000305", "02", "1", "current_date - 5")),
+         1},
+        {"past rows of two days in one transaction",
          QStringLiteral("execute block as begin %1; %2; end")
              .arg(Inserir("000305", "01", "1", "current_date - 5"), Inserir("000305", "01", "1", "current_date - 6")),
-         1},
+         2},
+        {"past row moved to another past day",
+         "update PRODUCAO_SETOR set DTSAIDA_PS = DTSAIDA_PS - 4 where PROG_PS = '000305' and SETOR_PS = '02'", 2},
         // The first write's row goes with the undone savepoint; the second write records again.
         {"past row of an undone savepoint, then another",
          QStringLiteral("execute block as declare x integer; begin begin %1; x = 1 / 0; when any do begin end end %2; end")
@@ -249,6 +276,29 @@ TEST_F(PassadoPaineis, GatilhoMarcaSoMudancasDeDiasAnteriores)
     }
     EXPECT_EQ(banco->Contar("PRODUCAO_SETOR", "PROG_PS = '000306'"), 0);
     EXPECT_EQ(banco->Contar("PRODUCAO_SETOR", "PROG_PS = '000307'"), 1);
+}
+
+// Two stations storing the same closed days at once: the one that would wait for the other's rows
+// sums the days itself and shows the same totals.
+TEST_F(PassadoPaineis, DiasGuardadosPorOutraEstacaoAoMesmoTempo)
+{
+    Fabrica();
+    sis().Conexao->EsperaTravaSegundos = 1;
+    outra->IniciarTransacao();
+    {
+        TSQLQuery q(outra.get(), QStringLiteral("guardar"));
+        q.SetSQL(QStringLiteral("select count(*) as N from TOTAIS_DIAS_SETOR(current_date - 70, current_date)"));
+        q.Open();
+        EXPECT_GT(q.AsInteger(QStringLiteral("N")), 0);
+    }
+    auto estacao = Painel(agora);
+    estacao->AtualizarInformacoes("02");
+    outra->Rollback();
+    EXPECT_EQ(banco->Contar(QStringLiteral("TOTAL_DIA")), 0);
+    auto novo = Painel(agora);
+    novo->AtualizarInformacoes("02");
+    Comparar(*estacao, *novo);
+    EXPECT_GT(banco->Contar(QStringLiteral("TOTAL_DIA")), 0);
 }
 
 } // namespace
