@@ -54,6 +54,7 @@ int TBaixaMPrima::ProximoItem(int filial, const QString& docto)
     if (!m_sqlDocto) m_sqlDocto = std::make_unique<TSQLQuery>(m_conexao, QStringLiteral("cdsSaidaMP"));
     TSQLQuery& q = *m_sqlDocto;
     q.SetSQL(QString::fromUtf8(kSqlDocto));
+    q.LinhaUnica = true; // an aggregate: its one row comes back with the execution
     q.SetParam(QStringLiteral("FIL"), filial);
     q.SetParam(QStringLiteral("DOC"), valorcampo::TextoGravado(docto));
     q.Open();

@@ -10,8 +10,11 @@
 
 namespace {
 
-const char* const kSqlParametro =
-    R"(SELECT VALOR_PA FROM PARAM WHERE GRUPO_PA = :GRUPO AND PARAM_PA = :PARAM)";
+const char* const kSqlConfigEntrada = R"(select
+  (select first 1 VALOR_PA from PARAM where GRUPO_PA = :GRUPO and PARAM_PA = 'ATU_CODCXCOLET') ATU_CODCXCOLET,
+  (select first 1 VALOR_PA from PARAM where GRUPO_PA = :GRUPO and PARAM_PA = 'ATU_CODCXUNIT') ATU_CODCXUNIT,
+  (select first 1 VALOR_PA from PARAM where GRUPO_PA = :GRUPO and PARAM_PA = 'ATU_FILIAL_PROG') ATU_FILIAL_PROG
+from RDB$DATABASE)";
 
 // Work list of an entry: the order items with their size grid and what active links already entered.
 const char* const kSqlItens = R"(select IT.PEDIDO_IT, IT.ITEM_IT, IT.PROD_IT, IT.PADRON_IT, IT.PROG_IT, IT.FICHA_IT, G.TAM_IT, G.QTPED_IT,
@@ -60,7 +63,8 @@ values (:FILIAL_EMP, :FORNEC_EMP, :DOCTO_EMP, :SERIE_EMP, :ITEM_EMP, :ORDEM_EMP,
 const char* const kSqlInsLink = R"(insert into PRODUCAO_ESTOQUE ( ID_ES, DATA_ES, USUARIO_ES, PEDIDO_ES, ITEM_PED_ES, CODIGO_CXCOLET_ES, CODIGO_CXUNIT_ES, PROG_ES , FICHA_ES , SUBFICHA_ES , STATUS_ES , FILIAL_EMP_ES , FORNEC_EMP_ES, DOCTO_EMP_ES, SERIE_EMP_ES, ITEM_EMP_ES, ORDEM_EMP_ES, ID_ESTOQUE_MOV_INT_ES )
 values ( :ID_ES, :DATA_ES, :USUARIO_ES, :PEDIDO_ES, :ITEM_PED_ES, :CODIGO_CXCOLET_ES, :CODIGO_CXUNIT_ES, :PROG_ES, :FICHA_ES, :SUBFICHA_ES, :STATUS_ES, :FILIAL_EMP_ES, :FORNEC_EMP_ES, :DOCTO_EMP_ES, :SERIE_EMP_ES, :ITEM_EMP_ES, :ORDEM_EMP_ES, :ID_ESTOQUE_MOV_INT_ES ))";
 
-const char* const kSqlItemEstoque = R"(SELECT ID_PI, DESCRICAO_PI FROM PROD_ITEM_ESTOQUE WHERE CODIGO_PI = :CODIGO)";
+// The first item of the code (the code is not unique in the table), with the execution itself.
+const char* const kSqlItemEstoque = R"(SELECT FIRST 1 ID_PI, DESCRICAO_PI FROM PROD_ITEM_ESTOQUE WHERE CODIGO_PI = :CODIGO)";
 const char* const kSqlDescItem = R"(SELECT PR.DESC_PR, PR.DESCNF_PR, (SELECT PP.DESC_PP FROM PADRONIZ_PRODUTO PP WHERE PP.PROD_PP = :PROD AND PP.PADRONIZ_PP = :PADRON) DESC_PADRON, (SELECT F.EMISNOTA_FORMA_AGRUP_ITENS_FI FROM FILIAL F WHERE F.COD_FI = :FILIAL) FILIAL_FORMA_AGRUP_ITENS FROM PRODUTO PR WHERE PR.COD_PR = :PROD)";
 const char* const kSqlInsItemEstoque = R"(insert into PROD_ITEM_ESTOQUE(ID_PI,PROD_PI,PADRON_PI,TAMANHO_PI,CODIGO_PI,DESCRICAO_PI,DATA_INCLUSAO_PI,STATUS_PI,USUARIO_INCLUSAO_PI) values (:O_ID_PROD_ITEM_EST,:I_PROD,:I_PADRON,:I_TAMANHO,:V_CODIGO,:V_DESC_PROD_ITEM_EST,cast('now' as timestamp),'A','AUTOMATICO');)";
 
@@ -101,31 +105,25 @@ TSQLQuery& TdmEstoqueProducao::Q(std::unique_ptr<TSQLQuery>& q, const char* nome
 void TdmEstoqueProducao::AtribuirConexao(TConexao* conexao)
 {
     m_conexao = conexao;
-    for (auto* q : {&m_sqlParam, &m_sqlItens, &m_sqlCxUnit, &m_sqlCxColet, &m_sqlSubProd, &m_sqlGen, &m_sqlInsEntrada,
+    for (auto* q : {&m_sqlConfig, &m_sqlItens, &m_sqlCxUnit, &m_sqlCxColet, &m_sqlSubProd, &m_sqlGen, &m_sqlInsEntrada,
                     &m_sqlInsLink, &m_sqlItemEstoque, &m_sqlDescItem, &m_sqlInsItemEstoque, &m_sqlPronta, &m_sqlInsMov,
                     &m_sqlUpdItem, &m_sqlUpdGrade, &m_sqlMaxItem, &m_sqlItemPV, &m_sqlInsItemPV, &m_sqlInsGrade})
         if (*q) (*q)->SetConexao(conexao);
 }
 
-QString TdmEstoqueProducao::LerParametro(const QString& grupo, const QString& param)
-{
-    TSQLQuery& q = Q(m_sqlParam, "sqlParametro");
-    q.SetSQL(S(kSqlParametro));
-    q.SetParam(QStringLiteral("GRUPO"), grupo);
-    q.SetParam(QStringLiteral("PARAM"), param);
-    q.Open();
-    const QString v = q.IsEmpty() ? QString() : q.AsString(QStringLiteral("VALOR_PA"));
-    q.Close();
-    return v;
-}
-
+// The entry's three settings in one round trip; a missing one reads as empty.
 TdmEstoqueProducao::TConfigEntrada TdmEstoqueProducao::LerConfiguracao()
 {
-    const QString grupo = QStringLiteral("PRODUCAO_ESTOQUE");
+    TSQLQuery& q = Q(m_sqlConfig, "sqlConfigEntrada");
+    q.SetSQL(S(kSqlConfigEntrada));
+    q.LinhaUnica = true;
+    q.SetParam(QStringLiteral("GRUPO"), QStringLiteral("PRODUCAO_ESTOQUE"));
+    q.Open();
     TConfigEntrada c;
-    c.AtuCodCxColet = LerParametro(grupo, QStringLiteral("ATU_CODCXCOLET")) != QLatin1String("N");
-    c.AtuCodCxUnit = LerParametro(grupo, QStringLiteral("ATU_CODCXUNIT")) != QLatin1String("N");
-    c.AtuFilialProg = LerParametro(grupo, QStringLiteral("ATU_FILIAL_PROG")) == QLatin1String("S");
+    c.AtuCodCxColet = q.AsString(QStringLiteral("ATU_CODCXCOLET")) != QLatin1String("N");
+    c.AtuCodCxUnit = q.AsString(QStringLiteral("ATU_CODCXUNIT")) != QLatin1String("N");
+    c.AtuFilialProg = q.AsString(QStringLiteral("ATU_FILIAL_PROG")) == QLatin1String("S");
+    q.Close();
     return c;
 }
 
@@ -191,6 +189,7 @@ int TdmEstoqueProducao::ProximoId(const QString& generator)
 {
     TSQLQuery q(m_conexao, QStringLiteral("sqlGenerator"));
     q.SetSQL(QStringLiteral("select gen_id(") + generator + QStringLiteral(", 1) from rdb$database"));
+    q.LinhaUnica = true; // the value comes back with the execution
     q.Open();
     return q.AsInteger(QStringLiteral("GEN_ID"));
 }
@@ -438,6 +437,7 @@ int TdmEstoqueProducao::ItemEstoque(const QString& produto, const QString& padro
     const QString codigo = CodigoItemEstoque(produto, padron, tamanho);
     TSQLQuery& q = Q(m_sqlItemEstoque, "sqlProdItemEstoque");
     q.SetSQL(S(kSqlItemEstoque));
+    q.LinhaUnica = true;
     q.SetParam(QStringLiteral("CODIGO"), valorcampo::TextoGravado(codigo));
     q.Open();
     const int existente = q.IsEmpty() ? 0 : q.AsInteger(QStringLiteral("ID_PI"));

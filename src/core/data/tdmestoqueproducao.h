@@ -107,7 +107,6 @@ private:
         bool AtuFilialProg = false;
     };
     TConfigEntrada LerConfiguracao();
-    QString LerParametro(const QString& grupo, const QString& param);
     void CarregarItens(const QString& sql, const QVector<QPair<QString, QVariant>>& params);
     void GravarItem(const TRegEntradaEstoqueProd& reg, const TConfigEntrada& cfg, const TItemEntradaEstoque& item);
     int ItemEstoque(const QString& produto, const QString& padron, const QString& tamanho, int filial);
@@ -118,7 +117,7 @@ private:
     int m_ultimaFilial = 0;
     QVector<TItemEntradaEstoque> m_itens;
 
-    std::unique_ptr<TSQLQuery> m_sqlParam, m_sqlItens, m_sqlCxUnit, m_sqlCxColet, m_sqlSubProd, m_sqlGen,
+    std::unique_ptr<TSQLQuery> m_sqlConfig, m_sqlItens, m_sqlCxUnit, m_sqlCxColet, m_sqlSubProd, m_sqlGen,
         m_sqlInsEntrada, m_sqlInsLink, m_sqlItemEstoque, m_sqlDescItem, m_sqlInsItemEstoque, m_sqlPronta,
         m_sqlInsMov, m_sqlUpdItem, m_sqlUpdGrade, m_sqlMaxItem, m_sqlItemPV, m_sqlInsItemPV, m_sqlInsGrade;
 };
