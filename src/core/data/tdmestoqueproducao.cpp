@@ -79,6 +79,36 @@ const char* const kSqlInsGrade = R"(INSERT INTO ITENSPVGRADE (PEDIDO_IT, ITEM_IT
 
 QString S(const char* t) { return QString::fromUtf8(t); }
 
+// One size's entry row and its production link in one statement: the block takes the link's id from
+// the generator and writes both inserts as they stand, their values typed after the columns they fill;
+// the values named in `doId` take the id.
+QString EntradaComVinculo(const QStringList& insercoes, const QStringList& doId)
+{
+    QStringList entradas, corpo;
+    for (const QString& ins : insercoes) {
+        const int abre = ins.indexOf(QLatin1Char('('));
+        const int fecha = ins.indexOf(QLatin1Char(')'), abre);
+        const QString tabela = ins.left(abre).simplified().section(QLatin1Char(' '), 2, 2);
+        const QStringList colunas = ins.mid(abre + 1, fecha - abre - 1).split(QLatin1Char(','));
+        const int valores = ins.indexOf(QLatin1Char('('), ins.indexOf(QLatin1String("values"), fecha, Qt::CaseInsensitive));
+        QStringList itens = ins.mid(valores + 1, ins.lastIndexOf(QLatin1Char(')')) - valores - 1).split(QLatin1Char(','));
+        Q_ASSERT(colunas.size() == itens.size());
+        for (int i = 0; i < itens.size(); ++i) {
+            const QString v = itens[i].trimmed();
+            if (!v.startsWith(QLatin1Char(':'))) continue;
+            if (doId.contains(v.mid(1))) {
+                itens[i] = QStringLiteral(":ID");
+                continue;
+            }
+            entradas << QStringLiteral("%1 type of column %2.%3 = %4").arg(v.mid(1), tabela, colunas[i].trimmed(), v);
+        }
+        corpo << QStringLiteral("insert into %1 (%2) values (%3);")
+                     .arg(tabela, colunas.join(QLatin1Char(',')).simplified(), itens.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("execute block (%1)\nas\ndeclare ID integer;\nbegin\nID = gen_id(ID_PRODUCAO_ESTOQUE, 1);\n%2\nend")
+        .arg(entradas.join(QStringLiteral(", ")), corpo.join(QLatin1Char('\n')));
+}
+
 
 double Arredondar8(double v) { return TSistema::Arredondar(8, v); }
 
@@ -106,7 +136,7 @@ void TdmEstoqueProducao::AtribuirConexao(TConexao* conexao)
 {
     m_conexao = conexao;
     for (auto* q : {&m_sqlConfig, &m_sqlItens, &m_sqlCxUnit, &m_sqlCxColet, &m_sqlSubProd, &m_sqlGen, &m_sqlInsEntrada,
-                    &m_sqlInsLink, &m_sqlItemEstoque, &m_sqlDescItem, &m_sqlInsItemEstoque, &m_sqlPronta, &m_sqlInsMov,
+                    &m_sqlItemEstoque, &m_sqlDescItem, &m_sqlInsItemEstoque, &m_sqlPronta, &m_sqlInsMov,
                     &m_sqlUpdItem, &m_sqlUpdGrade, &m_sqlMaxItem, &m_sqlItemPV, &m_sqlInsItemPV, &m_sqlInsGrade})
         if (*q) (*q)->SetConexao(conexao);
 }
@@ -358,7 +388,6 @@ void TdmEstoqueProducao::LancarEntradaEstoque(const TRegEntradaEstoqueProd& entr
 void TdmEstoqueProducao::GravarItem(const TRegEntradaEstoqueProd& reg, const TConfigEntrada& cfg,
                                     const TItemEntradaEstoque& it)
 {
-    const int id = ProximoId(QStringLiteral("ID_PRODUCAO_ESTOQUE"));
     int filial;
     if (cfg.AtuFilialProg && it.FILIAL_PROGRAMACAO > 0)
         filial = it.FILIAL_PROGRAMACAO;
@@ -376,12 +405,13 @@ void TdmEstoqueProducao::GravarItem(const TRegEntradaEstoqueProd& reg, const TCo
     const QString vazio = QLatin1String("");
 
     TSQLQuery& e = Q(m_sqlInsEntrada, "sqlInsEntradaMP");
-    e.SetSQL(S(kSqlInsEntrada));
+    if (e.SQL().isEmpty())
+        e.SetSQL(EntradaComVinculo({S(kSqlInsEntrada), S(kSqlInsLink)},
+                                   {QStringLiteral("ITEM_EMP"), QStringLiteral("ID_ES"), QStringLiteral("ITEM_EMP_ES")}));
     e.SetParam(QStringLiteral("FILIAL_EMP"), filial);
     e.SetParam(QStringLiteral("FORNEC_EMP"), -1);
     e.SetParam(QStringLiteral("DOCTO_EMP"), valorcampo::TextoGravado(docto));
     e.SetParam(QStringLiteral("SERIE_EMP"), serie);
-    e.SetParam(QStringLiteral("ITEM_EMP"), id);
     e.SetParam(QStringLiteral("ORDEM_EMP"), 1);
     e.SetParam(QStringLiteral("DATA_EMP"), data);
     e.SetParam(QStringLiteral("TIPO_EMP"), QStringLiteral("EP"));
@@ -407,29 +437,23 @@ void TdmEstoqueProducao::GravarItem(const TRegEntradaEstoqueProd& reg, const TCo
     e.SetParam(QStringLiteral("ID_PROD_ITEM_ESTOQUE_EMP"), idItem);
     e.SetParam(QStringLiteral("REG_SPED_K280_EMP"), valorcampo::TextoGravado(reg.RegSpedK280));
     e.SetParam(QStringLiteral("REG_SPED_K280_MES_ANO_EMP"), valorcampo::TextoGravado(reg.RegSpedK280MesAno));
+    e.SetParam(QStringLiteral("DATA_ES"), data);
+    e.SetParam(QStringLiteral("USUARIO_ES"), valorcampo::TextoGravado(reg.Usuario));
+    e.SetParam(QStringLiteral("PEDIDO_ES"), valorcampo::TextoGravado(it.PEDIDO_IT));
+    e.SetParam(QStringLiteral("ITEM_PED_ES"), valorcampo::TextoGravado(it.ITEM_IT));
+    e.SetParam(QStringLiteral("CODIGO_CXCOLET_ES"), reg.CodigoCxColet);
+    e.SetParam(QStringLiteral("CODIGO_CXUNIT_ES"), reg.CodigoCxUnit);
+    e.SetParam(QStringLiteral("PROG_ES"), valorcampo::TextoGravado(reg.Programacao));
+    e.SetParam(QStringLiteral("FICHA_ES"), valorcampo::TextoGravado(reg.Ficha));
+    e.SetParam(QStringLiteral("SUBFICHA_ES"), valorcampo::TextoGravado(reg.Subficha));
+    e.SetParam(QStringLiteral("STATUS_ES"), QStringLiteral("A"));
+    e.SetParam(QStringLiteral("FILIAL_EMP_ES"), filial);
+    e.SetParam(QStringLiteral("FORNEC_EMP_ES"), -1);
+    e.SetParam(QStringLiteral("DOCTO_EMP_ES"), valorcampo::TextoGravado(docto));
+    e.SetParam(QStringLiteral("SERIE_EMP_ES"), serie);
+    e.SetParam(QStringLiteral("ORDEM_EMP_ES"), 1);
+    e.SetParam(QStringLiteral("ID_ESTOQUE_MOV_INT_ES"), reg.IdMovEstInterno);
     e.ExecSQL();
-
-    TSQLQuery& l = Q(m_sqlInsLink, "sqlInsProducaoEstoque");
-    l.SetSQL(S(kSqlInsLink));
-    l.SetParam(QStringLiteral("ID_ES"), id);
-    l.SetParam(QStringLiteral("DATA_ES"), data);
-    l.SetParam(QStringLiteral("USUARIO_ES"), valorcampo::TextoGravado(reg.Usuario));
-    l.SetParam(QStringLiteral("PEDIDO_ES"), valorcampo::TextoGravado(it.PEDIDO_IT));
-    l.SetParam(QStringLiteral("ITEM_PED_ES"), valorcampo::TextoGravado(it.ITEM_IT));
-    l.SetParam(QStringLiteral("CODIGO_CXCOLET_ES"), reg.CodigoCxColet);
-    l.SetParam(QStringLiteral("CODIGO_CXUNIT_ES"), reg.CodigoCxUnit);
-    l.SetParam(QStringLiteral("PROG_ES"), valorcampo::TextoGravado(reg.Programacao));
-    l.SetParam(QStringLiteral("FICHA_ES"), valorcampo::TextoGravado(reg.Ficha));
-    l.SetParam(QStringLiteral("SUBFICHA_ES"), valorcampo::TextoGravado(reg.Subficha));
-    l.SetParam(QStringLiteral("STATUS_ES"), QStringLiteral("A"));
-    l.SetParam(QStringLiteral("FILIAL_EMP_ES"), filial);
-    l.SetParam(QStringLiteral("FORNEC_EMP_ES"), -1);
-    l.SetParam(QStringLiteral("DOCTO_EMP_ES"), valorcampo::TextoGravado(docto));
-    l.SetParam(QStringLiteral("SERIE_EMP_ES"), serie);
-    l.SetParam(QStringLiteral("ITEM_EMP_ES"), id);
-    l.SetParam(QStringLiteral("ORDEM_EMP_ES"), 1);
-    l.SetParam(QStringLiteral("ID_ESTOQUE_MOV_INT_ES"), reg.IdMovEstInterno);
-    l.ExecSQL();
 }
 
 int TdmEstoqueProducao::ItemEstoque(const QString& produto, const QString& padron, const QString& tamanho, int filial)

@@ -118,6 +118,6 @@ private:
     QVector<TItemEntradaEstoque> m_itens;
 
     std::unique_ptr<TSQLQuery> m_sqlConfig, m_sqlItens, m_sqlCxUnit, m_sqlCxColet, m_sqlSubProd, m_sqlGen,
-        m_sqlInsEntrada, m_sqlInsLink, m_sqlItemEstoque, m_sqlDescItem, m_sqlInsItemEstoque, m_sqlPronta,
+        m_sqlInsEntrada, m_sqlItemEstoque, m_sqlDescItem, m_sqlInsItemEstoque, m_sqlPronta,
         m_sqlInsMov, m_sqlUpdItem, m_sqlUpdGrade, m_sqlMaxItem, m_sqlItemPV, m_sqlInsItemPV, m_sqlInsGrade;
 };

@@ -8,6 +8,7 @@
 #include "system/tsistema.h"
 
 #include <QDate>
+#include <QSet>
 #include <QDateTime>
 
 namespace {
@@ -205,6 +206,41 @@ TEST_F(EstoqueTest, DataLancDoPrimeiroDia2017EhAceitaEGravaSoAData)
 }
 
 // ------------------------------------------------------------------ rows written
+
+// A size's entry row and its link are written by one statement with the id it drew: a sheet of two sizes
+// whose stock items exist costs the settings, the work list and two round trips a size.
+TEST_F(EstoqueTest, CadaTamanhoGravaEntradaEVinculoNumaIdaSo)
+{
+    Pedido(QStringLiteral("00001000"), 3);
+    Produto(QStringLiteral("P100"), QStringLiteral("TENIS"));
+    for (const char* ficha : {"0001", "0002"}) {
+        const QString item = QStringLiteral("00") + QString::fromLatin1(ficha).right(1);
+        Item(QStringLiteral("00001000"), item, QStringLiteral("000100"), QString::fromLatin1(ficha));
+        Grade(QStringLiteral("00001000"), item, QStringLiteral("38"), 5, 1);
+        Grade(QStringLiteral("00001000"), item, QStringLiteral("39"), 7, 2);
+    }
+    dm->LancarEntradaEstoque(RegFicha(QStringLiteral("000100"), QStringLiteral("0001"))); // creates the stock items
+    TConexao& con = *sis().Conexao;
+    const TIdasVoltas antes = con.IdasVoltas();
+    dm->LancarEntradaEstoque(RegFicha(QStringLiteral("000100"), QStringLiteral("0002")));
+    const TIdasVoltas d = con.IdasVoltas() - antes;
+    EXPECT_LE(d.Execucoes + d.Lotes, 3u + 2u * 2u);
+
+    const auto l = banco->Linhas(QStringLiteral(
+        "select E.ITEM_EMP, P.ID_ES, P.ITEM_EMP_ES, E.TAMANHO_EMP, E.QTDE_EMP, P.FICHA_ES from ENTRADAMP E "
+        "inner join PRODUCAO_ESTOQUE P on P.ITEM_EMP_ES = E.ITEM_EMP and P.DOCTO_EMP_ES = E.DOCTO_EMP "
+        "order by E.ITEM_EMP"));
+    ASSERT_EQ(l.size(), 4);
+    QSet<int> ids;
+    for (const QVariantList& r : l) {
+        EXPECT_EQ(r[0].toInt(), r[1].toInt());
+        EXPECT_EQ(r[0].toInt(), r[2].toInt());
+        ids.insert(r[0].toInt());
+    }
+    EXPECT_EQ(ids.size(), 4); // each row its own id
+    EXPECT_EQ(l[2][5].toString(), QStringLiteral("0002"));
+    EXPECT_DOUBLE_EQ(l[3][4].toDouble(), 7);
+}
 
 TEST_F(EstoqueTest, FichaGravaEntradaEVinculoComTodasAsColunas)
 {
