@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstdio>
@@ -137,6 +138,102 @@ int Criar(const QString& banco, const QString& schema, bool rapido)
                                        QStringLiteral("-user"), usuarioAdmin()});
     rodarIsql(conectar(banco) + ddl + "\nCOMMIT;\n");
     return 0;
+}
+
+QStringList ComandosScript(const QByteArray& script)
+{
+    QStringList comandos;
+    QString termino = QStringLiteral(";");
+    QString atual;
+    static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*(\\S+)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (QString linha : QString::fromUtf8(script).split(QLatin1Char('\n'))) {
+        // Comments end the line unless inside a quoted text.
+        bool aspas = false;
+        for (int i = 0; i + 1 < linha.size(); ++i) {
+            if (linha[i] == QLatin1Char('\'')) aspas = !aspas;
+            else if (!aspas && linha[i] == QLatin1Char('-') && linha[i + 1] == QLatin1Char('-')) {
+                linha.truncate(i);
+                break;
+            }
+        }
+        const QRegularExpressionMatch m = setTerm.match(linha);
+        if (m.hasMatch() && atual.trimmed().isEmpty() && m.captured(2) == termino) {
+            termino = m.captured(1);
+            continue;
+        }
+        atual += linha + QLatin1Char('\n');
+        const QString t = atual.trimmed();
+        if (t.endsWith(termino)) {
+            const QString comando = t.chopped(termino.size()).trimmed();
+            if (!comando.isEmpty()) comandos << comando;
+            atual.clear();
+        }
+    }
+    if (!atual.trimmed().isEmpty()) comandos << atual.trimmed();
+    return comandos;
+}
+
+QStringList Atualizar(const QString& banco, const QString& schema)
+{
+    const QStringList comandos = ComandosScript(lerArquivo(schema, "schema"));
+    static const QRegularExpression criacao(
+        QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:(?:ASC|ASCENDING|DESC|DESCENDING)\\s+)?"
+                       "(TABLE|SEQUENCE|GENERATOR|INDEX|PROCEDURE|VIEW|TRIGGER|EXCEPTION|DOMAIN)\\s+\"?(\\w+)\"?"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression insercao(QStringLiteral("^INSERT\\s+INTO\\s+\"?(\\w+)\"?"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    // Where the catalogue keeps each kind's names.
+    const QHash<QString, QString> catalogo{
+        {QStringLiteral("TABLE"), QStringLiteral("select count(*) as N from RDB$RELATIONS where RDB$RELATION_NAME = :N")},
+        {QStringLiteral("VIEW"), QStringLiteral("select count(*) as N from RDB$RELATIONS where RDB$RELATION_NAME = :N")},
+        {QStringLiteral("SEQUENCE"), QStringLiteral("select count(*) as N from RDB$GENERATORS where RDB$GENERATOR_NAME = :N")},
+        {QStringLiteral("GENERATOR"), QStringLiteral("select count(*) as N from RDB$GENERATORS where RDB$GENERATOR_NAME = :N")},
+        {QStringLiteral("INDEX"), QStringLiteral("select count(*) as N from RDB$INDICES where RDB$INDEX_NAME = :N")},
+        {QStringLiteral("PROCEDURE"), QStringLiteral("select count(*) as N from RDB$PROCEDURES where RDB$PROCEDURE_NAME = :N")},
+        {QStringLiteral("TRIGGER"), QStringLiteral("select count(*) as N from RDB$TRIGGERS where RDB$TRIGGER_NAME = :N")},
+        {QStringLiteral("EXCEPTION"), QStringLiteral("select count(*) as N from RDB$EXCEPTIONS where RDB$EXCEPTION_NAME = :N")},
+        {QStringLiteral("DOMAIN"), QStringLiteral("select count(*) as N from RDB$FIELDS where RDB$FIELD_NAME = :N")},
+    };
+    QStringList criados;
+    QByteArray script;
+    QSet<QString> tabelasNovas;
+    bool papel = false;
+    {
+        auto con = abrir(banco);
+        TSQLQuery q(con.get(), QStringLiteral("atualizar"));
+        const auto existe = [&](const QString& sql, const QString& nome) {
+            q.SetSQL(sql);
+            q.SetParam(QStringLiteral("N"), nome.toUpper());
+            q.Open();
+            const bool sim = q.AsInteger(QStringLiteral("N")) > 0;
+            q.Close();
+            return sim;
+        };
+        for (const QString& c : comandos) {
+            const QRegularExpressionMatch m = criacao.match(c);
+            if (m.hasMatch()) {
+                const QString tipo = m.captured(1).toUpper();
+                const QString nome = m.captured(2).toUpper();
+                if (existe(catalogo.value(tipo), nome)) continue;
+                if (tipo == QLatin1String("TABLE")) tabelasNovas.insert(nome);
+                criados << tipo + QLatin1Char(' ') + nome;
+            } else {
+                // Rows the script seeds belong to the tables it creates; other statements are
+                // the creation's business only.
+                const QRegularExpressionMatch i = insercao.match(c);
+                if (!i.hasMatch() || !tabelasNovas.contains(i.captured(1).toUpper())) continue;
+            }
+            script += c.toUtf8() + "^\n";
+        }
+        papel = existe(QStringLiteral("select count(*) as N from RDB$ROLES where RDB$ROLE_NAME = :N"), PapelEstacao());
+        con->Fechar();
+    }
+    if (script.isEmpty()) return criados;
+    // One object at a time, each committed: a failure leaves what came before in place and says where.
+    rodarIsql(conectar(banco) + "SET AUTODDL ON;\nSET TERM ^ ;\n" + script + "COMMIT^\nSET TERM ; ^\n");
+    if (papel) Papel(banco);
+    return criados;
 }
 
 int Demo(const QString& banco, const QString& script)

@@ -16,6 +16,16 @@ std::unique_ptr<TConexao> Conectar(const QString& banco);
 // Creates an empty database file and runs the schema script on it.
 int Criar(const QString& banco, const QString& schema, bool rapido = false);
 
+// Brings an existing database up to the schema script: creates the tables, generators, indexes,
+// procedures, views and triggers it lacks (in the script's order; a row the script inserts only
+// into a table created now), leaves everything that exists as it is, and grants the stations' role
+// the new objects when the role exists. Returns what it created ("TABLE X", ...), empty when
+// nothing was missing. Columns missing from an existing table are not added.
+QStringList Atualizar(const QString& banco, const QString& schema);
+
+// The statements of a script as isql runs it (SET TERM honoured, comments and terminators gone).
+QStringList ComandosScript(const QByteArray& script);
+
 // Loads the demo factory (demo.sql, dates relative to today) into an existing database.
 int Demo(const QString& banco, const QString& script);
 

@@ -104,6 +104,18 @@ QList<TComando> comandos()
              if (rc == 0 && n > 0) dbtool::Postings(banco, n);
              return rc;
          }},
+        {QStringLiteral("atualizar"), QStringLiteral("BANCO"), 1, 1,
+         QStringLiteral("Cria num banco existente o que falta do esquema do Quilar (tabelas, geradores,\n"
+                        "índices, procedimentos, visões e gatilhos), sem tocar no que já existe, e dá ao\n"
+                        "papel das estações os objetos novos. Colunas que faltem em tabelas existentes\n"
+                        "não são acrescentadas. Rode depois de atualizar o programa.\n") + kBanco,
+         {kSchema},
+         [](const TLinhaComando& l) {
+             const QStringList criados = dbtool::Atualizar(l.ArgumentosPosicionais()[0], l.Valor(kSchema));
+             for (const QString& c : criados) std::printf("criado: %s\n", qPrintable(c));
+             if (criados.isEmpty()) std::printf("o banco já está atualizado\n");
+             return 0;
+         }},
         {QStringLiteral("postings"), QStringLiteral("BANCO N"), 2, 2,
          QStringLiteral("Acrescenta N postagens geradas (até 10 milhões), para medições.\n") + kBanco,
          {},

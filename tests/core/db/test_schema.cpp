@@ -426,6 +426,78 @@ TEST_F(SchemaFerramenta, CodigosSaoDosBilhetesDaDemo)
     for (int t : {15, 9, 10, 13, 12}) EXPECT_TRUE(tamanhos.contains(t)) << t;
 }
 
+// A database made before the station's own objects existed is brought up to the schema: what is
+// missing is created, what exists (and its rows) stays, and a second run finds nothing to do.
+TEST_F(SchemaFerramenta, AtualizarCriaSoOQueFaltaEGuardaOsDados)
+{
+    // Every user object by kind and name, as the catalogue has it.
+    const auto objetos = [&] {
+        QStringList nomes;
+        const char* consultas[] = {
+            "select 'TABLE ' || trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0",
+            "select 'SEQUENCE ' || trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0",
+            // A key's index comes with its table.
+            "select 'INDEX ' || trim(I.RDB$INDEX_NAME) from RDB$INDICES I where coalesce(I.RDB$SYSTEM_FLAG, 0) = 0 "
+            "and not exists (select 1 from RDB$RELATION_CONSTRAINTS C where C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)",
+            "select 'TRIGGER ' || trim(RDB$TRIGGER_NAME) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0",
+            "select 'PROCEDURE ' || trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0"};
+        for (const char* c : consultas)
+            for (auto& q = Consulta(QString::fromUtf8(c)); !q.Eof(); q.Next()) nomes << q.Campo(0).toString();
+        nomes.sort();
+        return nomes;
+    };
+    Rodar({QStringLiteral("criar"), m_banco, QStringLiteral("--rapido")});
+    const QStringList completo = objetos();
+    // An older database: without the station's turn, reading record and past-change objects, and
+    // with a posting of its own.
+    for (const char* ddl :
+         {"drop trigger PRODUCAO_SETOR_PASSADO", "drop procedure TOTAIS_DIAS_SETOR", "drop table TOTAL_DIA_SETOR",
+          "drop table TOTAL_DIA", "drop table ALTERACAO_PASSADO", "drop sequence ID_ALTERACAO_PASSADO",
+          "drop table TRAVA_FICHA", "drop table LEITURA_ESTACAO", "drop index IX_PRODUCAO_SETOR_DTSAIDA_D"}) {
+        Consulta(QStringLiteral("select 1 from RDB$DATABASE")); // opens the test's link
+        m_con->IniciarTransacao();
+        TSQLQuery d(m_con.get());
+        d.SetSQL(QString::fromUtf8(ddl));
+        d.ExecSQL();
+        m_con->Commit();
+    }
+    Consulta(QStringLiteral("select 1 from RDB$DATABASE"));
+    m_con->IniciarTransacao();
+    TSQLQuery ins(m_con.get());
+    ins.SetSQL(QStringLiteral("insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, QTDE_PS) "
+                              "values (0, '000001', '0001', '0000', '01', 12)"));
+    ins.ExecSQL();
+    m_con->Commit();
+    const QStringList antes = objetos();
+    ASSERT_LT(antes.size(), completo.size());
+    Rodar({QStringLiteral("papel"), m_banco}); // the stations' role, as that database had it
+    const auto podeGravar = [&](const char* tabela) {
+        return Numero(QStringLiteral("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'QUILAR_ESTACAO' "
+                                     "and RDB$RELATION_NAME = :T and RDB$PRIVILEGE = 'I'"),
+                      {QString::fromUtf8(tabela)}) > 0;
+    };
+    ASSERT_FALSE(podeGravar("TRAVA_FICHA"));
+
+    const QString saida = Rodar({QStringLiteral("atualizar"), m_banco});
+    QStringList criados;
+    for (const QString& l : saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (l.startsWith(QStringLiteral("criado: "))) criados << l.mid(8);
+    QStringList faltavam;
+    for (const QString& o : completo)
+        if (!antes.contains(o)) faltavam << o;
+    criados.sort();
+    const auto texto = [](const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); };
+    EXPECT_EQ(texto(criados), texto(faltavam));
+    EXPECT_EQ(texto(objetos()), texto(completo));
+    EXPECT_EQ(Numero(QStringLiteral("select count(*) from PRODUCAO_SETOR where QTDE_PS = 12")), 1);
+    for (const char* t : {"TRAVA_FICHA", "LEITURA_ESTACAO", "ALTERACAO_PASSADO", "TOTAL_DIA", "TOTAL_DIA_SETOR"})
+        EXPECT_TRUE(podeGravar(t)) << t; // the role was given the new tables
+    EXPECT_EQ(Numero(QStringLiteral("select count(*) from CONFIG")), 1);
+
+    EXPECT_EQ(Rodar({QStringLiteral("atualizar"), m_banco}), QStringLiteral("o banco já está atualizado\n"));
+    EXPECT_EQ(texto(objetos()), texto(completo));
+}
+
 // The station posts the demo tickets that "codigos" prints, in the sectors it names.
 class SchemaDemoEstacao : public DbTest {
 protected:
