@@ -211,7 +211,9 @@ private:
     // How a reading takes its ticket's turn: with the validation's first read (the registers'
     // signature and the sheet's facts), or as a statement of its own (kinds that validate without
     // the data module).
-    enum class TVez { NaValidacao, Separada };
+    // A reading that can only open the partial-posting panel writes nothing and takes no turn:
+    // the panel's save counts again in its own.
+    enum class TVez { NaValidacao, Separada, Nenhuma };
     // One reading kind as small named steps. ExecutarLeitura runs every kind in the same order: one
     // transaction that takes the ticket's turn, validates, writes, runs the follow-ups and commits
     // (re-run from the start when another station posted the ticket meanwhile); then, only from

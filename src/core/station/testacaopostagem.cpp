@@ -224,10 +224,12 @@ bool TEstacao::TransacaoLeitura(const QString& chaveFicha, const std::function<b
         m_d->leituraPropria = tr->Propria();
         try {
             if (vez == TVez::NaValidacao) Dm().TomarVezFichaNaValidacao(chaveFicha); // with the sheet's facts
-            else Dm().TomarVezFicha(chaveFicha);
+            else if (vez == TVez::Separada) Dm().TomarVezFicha(chaveFicha);
             if (!trabalho()) return false; // the refusal's transaction rolls back here
-            // Written without the turn: a validation that read nothing of the ticket.
-            if (Dm().VezFichaPendente()) throw EQuilarError(QStringLiteral("Leitura gravada sem a vez da ficha."));
+            // Written without the turn: a validation that read nothing of the ticket, or a reading
+            // meant to write nothing.
+            if (vez == TVez::Nenhuma || Dm().VezFichaPendente())
+                throw EQuilarError(QStringLiteral("Leitura gravada sem a vez da ficha."));
             if (tr->Propria() && m_d->idEmCommit.isEmpty()) RegistrarLeitura(); // not written with the posting
             tr->Commit();
             m_d->idEmCommit.clear();
@@ -371,6 +373,7 @@ void TEstacao::AtualizarFicha(TLeituraCodigo l)
             if (parcial) AbrirBaixaParcial(l);
             else MostrarErro(m_d->ultimaRecusa);
         },
+        .Vez = m_d->cfg.BAIXA_PARCIAL ? TVez::Nenhuma : TVez::NaValidacao,
     });
 }
 

@@ -5,6 +5,7 @@
 #include "test_station_leituras.h"
 
 #include "sql/tconexao.h"
+#include "sql/tsqlquery.h"
 #include "station/ipainelfichacorte.h"
 
 #include <functional>
@@ -161,6 +162,39 @@ TEST_F(EsqueletoTest, CadaTipoDeLeituraPeloMesmoEsqueleto)
         EXPECT_LE(m.idas.Total(), c.maxIdas)
             << "executions " << m.idas.Execucoes << ", batches " << m.idas.Lotes << ", begins " << m.idas.Inicios;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A sheet reading that can only open the partial-posting panel writes nothing, so it takes no
+// turn: its turn's row, inserted and rolled back while another station's save waited on the same
+// new key, held that station for whole lock waits. Here another station holds the turn: the
+// panel still opens at once, and its "Gravar" posts once that station is done.
+TEST_F(EsqueletoTest, LeituraQueSoAbreOPainelParcialNaoTomaAVez)
+{
+    f->Param(U("QUILAR"), U("BAIXA_PARCIAL"), U("S"));
+    Posto(U("01"));
+    sis().Conexao->EsperaTravaSegundos = 1;
+    TConexao outra(U("outra_estacao"));
+    outra.DriverName = sis().Conexao->DriverName;
+    outra.Params = sis().Conexao->Params;
+    TTransacao tr(outra);
+    TSQLQuery q(&outra);
+    q.SetSQL(U("update or insert into TRAVA_FICHA (CHAVE_TF) values ('000001/0001') matching (CHAVE_TF)"));
+    q.ExecSQL();
+
+    Digitar(U("000001"), U("0001"));
+    EXPECT_EQ(visao.paineisParciais, 1) << qPrintable(visao.UltimaMensagem());
+
+    EXPECT_EQ(Postagens(), 0);
+
+    tr.Commit();
+    visao.digitacoesParcial = {{{}, true}};
+    Digitar(U("000001"), U("0001"));
+    EXPECT_EQ(visao.UltimaMensagem(), U("Ficha Atualizada."));
+    EXPECT_EQ(Postagens(), 1);
 }
 
 } // namespace
