@@ -30,7 +30,6 @@ public:
     TBaixaMPrima& operator=(const TBaixaMPrima&) = delete;
 
     const TConfigBaixaMPrima& Config() const { return m_cfg; }
-    void SetConfig(const TConfigBaixaMPrima& c) { m_cfg = c; }
 
     // Whether a box posting of an order of type tipoPv in sector setor issues raw material.
     static bool DeveBaixarCaixa(const TConfigBaixaMPrima& cfg, const QString& tipoPv, const QString& setor);

@@ -88,8 +88,6 @@ public:
 
     // Branch of the last entry row written (0 before any).
     int UltimaFilial() const { return m_ultimaFilial; }
-    // The work list of the last entry, as allotted.
-    const QVector<TItemEntradaEstoque>& ItensUltimaEntrada() const { return m_itens; }
 
     // Allots up to n pairs to a row (what it can still take, never below 0); stores the amount,
     // rounded to 8 decimals, in QTDE_NOVO_LANC and returns it.

@@ -43,7 +43,6 @@ public:
     virtual void SetSQL(const QString& texto);
     void SetSQL(const QStringList& linhas) { SetSQL(linhas.join(QLatin1Char('\n'))); }
     void Add(const QString& linha);
-    void ClearSQL() { SetSQL(QString()); }
     const QStringList& SQL() const { return m_sql; }
     // The text sent to the server.
     virtual QString TextoExecutavel() const { return m_texto; }

@@ -50,11 +50,8 @@ TPaineis& TEstacao::Paineis()
     return *m_d->paineis;
 }
 
-TNotificadorEtiqueta& TEstacao::Notificador() { return *m_d->notificador; }
-
 const TConfigEstacao& TEstacao::Config() const { return m_d->cfg; }
 TConfigEstacao& TEstacao::Config() { return m_d->cfg; }
-bool TEstacao::Timer1Ativo() const { return m_d->timer1; }
 const QString& TEstacao::UltimaRecusa() const { return m_d->ultimaRecusa; }
 TBaixaParcial& TEstacao::BaixaParcial() { return m_d->bxParcial; }
 

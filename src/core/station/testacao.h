@@ -25,7 +25,6 @@ class IPainelFichaCorte;
 class ITocadorTom;
 class TBaixaMPrima;
 class TdmQuilar;
-class TNotificadorEtiqueta;
 class TPaineis;
 class TSQLQuery;
 struct TDadosValidacaoSetor;
@@ -59,11 +58,9 @@ public:
     const TConfigEstacao& Config() const;
     TConfigEstacao& Config();
     QStringList MarcasEmpresa;   // COD_MARCA_EMPRESA split at commas
-    bool Timer1Ativo() const;
 
     TdmQuilar& Dm();
     TPaineis& Paineis();
-    TNotificadorEtiqueta& Notificador();
 
     // --- readings
     // Enter in the code field with text: ProcessarCodigoBarras, then the code field is emptied.
@@ -165,9 +162,7 @@ public:
     QVector<TSetorLista> SetoresDoFuncionario();
     QVector<TFuncionarioLista> FuncionariosDoSetor();
     QVector<TFuncionarioLista> ListarTodosFuncionarios() override;
-    const QVector<TFuncionarioLista>& ListaFuncionarios() const;
     const QVector<TCodigoDescricao>& OperacoesSetor() const;
-    const QVector<TCodigoDescricao>& TiposQuilar() const;
     const QVector<TCodigoDescricao>& Cores() const;
     void EscolherSetor();        // F1, entering the sector field, after a badge
     void EscolherFuncionario();  // F2

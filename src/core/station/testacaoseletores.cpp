@@ -16,9 +16,7 @@ void TEstacao::Privado::PrepararSeletores(TConexao* con)
     for (TSQLQuery* q : {&sqlSetoresFunc, &sqlFuncSetor, &sqlLista}) q->SetConexao(con);
 }
 
-const QVector<TFuncionarioLista>& TEstacao::ListaFuncionarios() const { return m_d->listaFuncionarios; }
 const QVector<TCodigoDescricao>& TEstacao::OperacoesSetor() const { return m_d->operacoes; }
-const QVector<TCodigoDescricao>& TEstacao::TiposQuilar() const { return m_d->tiposQuilar; }
 const QVector<TCodigoDescricao>& TEstacao::Cores() const { return m_d->cores; }
 
 void TEstacao::CarregarListas()

@@ -93,7 +93,6 @@ public:
         colCAMPO_PEND,
         QtdeColunas
     };
-    static int ColunaDiaAnterior(int n) { return colQTDE_DIA_ANT31 + (MaxDiasAnteriores - n); }
 
 protected:
     bool ColunaNumerica(int coluna) const override;
