@@ -190,6 +190,7 @@ private:
     void ResolverDuvida(const QString& descricaoAtual);
     void RegistrarLeitura(); // the reading's id, in its transaction, just before the commit
     static QString NovoIdLeitura();
+    void PurgarLeituras(); // records older than the lookup of a reading in doubt can need
     void PrepararConexao();
     void Tons(const int (*tons)[2], int n);
     void AtualizarTimer1PorSetor();

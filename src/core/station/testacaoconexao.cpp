@@ -7,6 +7,7 @@
 #include "sql/equilarerror.h"
 #include "sql/tconexao.h"
 
+#include <QDateTime>
 #include <QUuid>
 
 namespace {
@@ -15,6 +16,11 @@ const char* const kSqlTemLeituras =
     R"(select count(*) as N from RDB$RELATIONS where RDB$RELATION_NAME = 'LEITURA_ESTACAO')";
 const char* const kSqlRegistrarLeitura = R"(insert into LEITURA_ESTACAO (ID_LE) values (:ID))";
 const char* const kSqlProcurarLeitura = R"(select count(*) as N from LEITURA_ESTACAO where ID_LE = :ID)";
+// Ids begin with their UTC moment, so the key's index serves the purge.
+const char* const kSqlPurgarLeituras = R"(delete from LEITURA_ESTACAO where ID_LE < :LIMITE)";
+// A reading in doubt is looked up by the station's next action; a week covers a station left off
+// over a holiday and clocks that disagree by days.
+constexpr int kDiasLeituras = 7;
 
 } // namespace
 
@@ -32,6 +38,7 @@ void TEstacao::PrepararConexao()
     q.Open();
     m_d->registraLeituras = q.AsInteger(QStringLiteral("N")) > 0;
     q.Close();
+    if (m_d->registraLeituras) PurgarLeituras();
     IVisaoEstacao& v = m_d->visao;
     con->AoMudarEstado = [&v](bool conectada) { v.ExibirConexao(conectada); };
 }
@@ -123,7 +130,28 @@ void TEstacao::ResolverDuvida(const QString& descricaoAtual)
     }
 }
 
-QString TEstacao::NovoIdLeitura() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString TEstacao::NovoIdLeitura()
+{
+    // The moment (17 characters, UTC), then 18 random hex digits: unique, and ordered by age.
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-')
+           + QUuid::createUuid().toString(QUuid::Id128).left(18);
+}
+
+void TEstacao::PurgarLeituras()
+{
+    const QString limite = QDateTime::currentDateTimeUtc().addDays(-kDiasLeituras).toString(QStringLiteral("yyyyMMdd"));
+    try {
+        TTransacao tr(*m_d->conexao);
+        TSQLQuery q(m_d->conexao, QStringLiteral("sqlPurgarLeituras"));
+        q.SetSQL(QString::fromUtf8(kSqlPurgarLeituras));
+        q.SetParam(QStringLiteral("LIMITE"), limite);
+        q.ExecSQL();
+        tr.Commit();
+    } catch (const EDatabaseError& e) {
+        // Another station purging the same rows at its start: they go with its commit.
+        qCInfo(lcEstacao).noquote() << "registros de leituras antigos não apagados:" << e.Mensagem();
+    }
+}
 
 void TEstacao::RegistrarLeitura()
 {

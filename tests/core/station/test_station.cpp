@@ -221,6 +221,26 @@ TEST_F(EstacaoTest, UmRegistroPorLeituraGravada)
     EXPECT_EQ(banco->Linhas(U("select count(distinct ID_LE) from LEITURA_ESTACAO")).first().first().toInt(), gravadas);
 }
 
+// Records are kept only as long as a reading in doubt can be looked up: a station's start drops
+// those older than a week, and a record's id begins with its moment.
+TEST_F(EstacaoTest, RegistrosDeLeiturasAntigosApagadosNaPartida)
+{
+    const QString antigo = QDateTime::currentDateTimeUtc().addDays(-8).toString(U("yyyyMMddHHmmsszzz")) + U("-0123456789abcdef01");
+    const QString recente = QDateTime::currentDateTimeUtc().addDays(-6).toString(U("yyyyMMddHHmmsszzz")) + U("-0123456789abcdef01");
+    banco->Exec(U("insert into LEITURA_ESTACAO (ID_LE) values (:I)"), {antigo});
+    banco->Exec(U("insert into LEITURA_ESTACAO (ID_LE) values (:I)"), {recente});
+    Posto(U("01"));
+    EXPECT_EQ(banco->Linhas(U("select ID_LE from LEITURA_ESTACAO")), QList<QVariantList>{{recente}});
+
+    const QString hoje = QDateTime::currentDateTimeUtc().toString(U("yyyyMMdd"));
+    Digitar(U("000001"), U("0001"));
+    ASSERT_EQ(visao.UltimaMensagem(), U("Ficha Atualizada."));
+    const QString id = banco->Valor(U("select ID_LE from LEITURA_ESTACAO where ID_LE <> :R"), {recente}).toString();
+    EXPECT_EQ(id.size(), 36) << id.toStdString();
+    EXPECT_TRUE(id.startsWith(hoje) || id.startsWith(QDateTime::currentDateTimeUtc().addSecs(-60).toString(U("yyyyMMdd"))))
+        << id.toStdString();
+}
+
 TEST_F(EstacaoTest, DataBaixaManualValeParaAsPostagensSeguintes)
 {
     f->FichaComItem(U("000001"), U("0002"), 20, U("P1"), U("00000001"), U("002"));
