@@ -1,6 +1,7 @@
 // Classification of the codes read at the station and normalisation of the manual fields.
 #include "station/tconfigestacao.h"
 #include "station/tdecodificador.h"
+#include "configposicional.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,6 @@
 namespace {
 
 using F = TFormaCodigo;
-
-// Positional layout of the examples: N + program (2/6) + sheet (8/4) + sub-sheet (12/4).
-TConfigEstacao Posicional()
-{
-    TConfigEstacao c;
-    c.PROG_POSINI = 2;
-    c.PROG_TAM = 6;
-    c.FICHA_POSINI = 8;
-    c.FICHA_TAM = 4;
-    c.SUBFICHA_POSINI = 12;
-    c.SUBFICHA_TAM = 4;
-    return c;
-}
 
 struct Caso {
     const char* nome;

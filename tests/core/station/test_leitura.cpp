@@ -2,6 +2,7 @@
 // posted, the ids its kind carries, its flags, its turn's key and its validation's kind.
 #include "station/tconfigestacao.h"
 #include "station/tdecodificador.h"
+#include "configposicional.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,6 @@
 namespace {
 
 using T = TTipoLeitura;
-
-// Positional layout: N + program (2/6) + sheet (8/4) + sub-sheet (12/4).
-TConfigEstacao Posicional()
-{
-    TConfigEstacao c;
-    c.PROG_POSINI = 2;
-    c.PROG_TAM = 6;
-    c.FICHA_POSINI = 8;
-    c.FICHA_TAM = 4;
-    c.SUBFICHA_POSINI = 12;
-    c.SUBFICHA_TAM = 4;
-    return c;
-}
 
 // What the station does with a code: classify it, and a ticket code names its ticket as the
 // fields then show it (normalised).
