@@ -31,6 +31,10 @@ export FIREBIRD_LOCK="$DEMO/fblock"
 if [[ ! -f "$DEMO/bdados/demo.fdb" ]]; then
   "$BUILD/db/quilar-db" criar "$DEMO/bdados/demo.fdb" --schema "$ROOT/db/schema.sql"
   "$BUILD/db/quilar-db" demo "$DEMO/bdados/demo.fdb"
+else
+  # A demo database made by an older build gets what the schema added since.
+  ATUALIZADO=$("$BUILD/db/quilar-db" atualizar "$DEMO/bdados/demo.fdb" --schema "$ROOT/db/schema.sql")
+  grep -v "já está atualizado" <<<"$ATUALIZADO" || true
 fi
 if [[ ! -f "$DEMO/Parametros.ini" ]]; then
   cp "$ROOT/db/Parametros.demo.ini" "$DEMO/Parametros.ini"
