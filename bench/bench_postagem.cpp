@@ -412,6 +412,7 @@ int main(int argc, char** argv)
         tipos.push_back({"setor 01 com saída de matéria-prima", U("01"), false});
         tipos.push_back({"setor 08 com entrada em estoque", U("08"), false});
         tipos.push_back({"parcial no setor 02", U("02"), true});
+        tipos.push_back({"setor 03 com retorno de externo", U("03"), false});
         int base = 900000;
         abrirSistema(ini);
         {
@@ -419,9 +420,22 @@ int main(int argc, char** argv)
             std::printf("postagens no banco: %s\n", qPrintable(valor(con, U("select count(*) from PRODUCAO_SETOR")).toString()));
             const QMap<QString, QStringList> antes{{U("01"), {}},
                                                    {U("02"), {U("01")}},
+                                                   {U("03"), {U("01"), U("02")}},
                                                    {U("08"), {U("01"), U("02"), U("41"), U("05"), U("06"), U("07")}}};
             for (TTipo& t : tipos)
-                for (TConjunto& c : t.Fichas) c = criarFichas(con, base, amostras + aquecimento, antes.value(t.Setor));
+                for (TConjunto& c : t.Fichas) {
+                    c = criarFichas(con, base, amostras + aquecimento, antes.value(t.Setor));
+                    // Sector 03 takes its sheets back from the embroiderer: each went out from 02 yesterday.
+                    if (t.Setor != U("03")) continue;
+                    TTransacao tr(con);
+                    for (int i = 1; i <= c.Quantidade; ++i)
+                        exec(con,
+                             U("insert into EXTERNO (ID_EX, PROG_EX, FICHA_EX, SUBFICHA_EX, TP_SERV_EX, SETOR_SAI_EX, "
+                               "DATA_SAIDA_EX, QTDE_EX, TIPO_OPERACAO_SETOR_EX) values (0, :P, :F, '0000', 'BORDADO', "
+                               "'02', current_timestamp - 1, 12, 'E')"),
+                             {c.Prog(i), c.Ficha(i)});
+                    tr.Commit();
+                }
             // A day under way: the last generated day's postings again today, so that the panels'
             // reloads read a day's worth of postings of their own day.
             exec(con, U("insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, FUNCIONAR_PS, "
