@@ -108,9 +108,15 @@ constexpr int kFichasPorProg = 50;
 struct TConjunto {
     int Base = 0;
     int Quantidade = 0;
+    int BaseCaixa = 0; // > 0: each sheet is read through its collective box, numbered BaseCaixa + i
     QString Prog(int i) const { return QString::number(Base + (i - 1) / kFichasPorProg + 1); }
     QString Ficha(int i) const { return QStringLiteral("%1").arg((i - 1) % kFichasPorProg + 1, 4, 10, QLatin1Char('0')); }
-    QString Codigo(int i) const { return U("1") + Prog(i) + Ficha(i) + U("0000"); }
+    // A ticket's code, or a box's: N + nine digits + "00" (the station's sector).
+    QString Codigo(int i) const
+    {
+        if (BaseCaixa > 0) return U("1") + QStringLiteral("%1").arg(BaseCaixa + i, 9, 10, QLatin1Char('0')) + U("00");
+        return U("1") + Prog(i) + Ficha(i) + U("0000");
+    }
 };
 
 // Fresh sheets of one order item (four sizes of 3 pairs) of a product with a bill of materials and
@@ -230,6 +236,7 @@ struct TTipo {
     const char* Nome;
     QString Setor;
     bool Parcial = false;
+    bool Caixa = false; // read by collective box (BAIXA_POR_TALAO)
     TConjunto Fichas[2]; // forced writes off, on
     std::unique_ptr<TVisaoSemTela> Visao;
     std::unique_ptr<TEstacao> Est;
@@ -245,6 +252,8 @@ void definirParcial(bool ligada)
         Sistema().SetParametro(U("QUILAR"), U(p), ligada ? U("S") : U("N"));
 }
 
+void definirCaixa(bool ligada) { Sistema().SetParametro(U("QUILAR"), U("BAIXA_POR_TALAO"), ligada ? U("S") : U("N")); }
+
 void medirLeituras(const QString& ini, const QString& banco, std::vector<TTipo>& tipos, bool forcadas, int amostras,
                    int aquecimento)
 {
@@ -255,6 +264,7 @@ void medirLeituras(const QString& ini, const QString& banco, std::vector<TTipo>&
     TConexao& con = *Sistema().Conexao;
     for (TTipo& t : tipos) {
         definirParcial(t.Parcial);
+        definirCaixa(t.Caixa);
         t.Visao = std::make_unique<TVisaoSemTela>();
         t.Est = std::make_unique<TEstacao>(*t.Visao);
         t.Est->Criar();
@@ -265,6 +275,7 @@ void medirLeituras(const QString& ini, const QString& banco, std::vector<TTipo>&
         t.Contadas = 0;
     }
     definirParcial(false);
+    definirCaixa(false);
     TPiso piso(banco, U("SYSDBA"), U("masterkey"));
     std::vector<double> msPiso;
     for (int i = 1; i <= amostras + aquecimento; ++i) {
@@ -413,6 +424,7 @@ int main(int argc, char** argv)
         tipos.push_back({"setor 08 com entrada em estoque", U("08"), false});
         tipos.push_back({"parcial no setor 02", U("02"), true});
         tipos.push_back({"setor 03 com retorno de externo", U("03"), false});
+        tipos.push_back({"caixa coletiva no setor 02", U("02"), false, true});
         int base = 900000;
         abrirSistema(ini);
         {
@@ -425,6 +437,18 @@ int main(int argc, char** argv)
             for (TTipo& t : tipos)
                 for (TConjunto& c : t.Fichas) {
                     c = criarFichas(con, base, amostras + aquecimento, antes.value(t.Setor));
+                    if (t.Caixa) {
+                        // One box per sheet, holding the sheet's twelve pairs.
+                        c.BaseCaixa = c.Base * 100;
+                        TTransacao tr(con);
+                        for (int i = 1; i <= c.Quantidade; ++i)
+                            exec(con,
+                                 U("insert into CODCXCOLET (CODIGO_CX, PEDIDO_CX, ITEMPED_CX, TALAO_CX, QTDEPAR_CX, "
+                                   "NUMERACAO_CX, QTPARES_CX, DATA_CX) values (:C, :P, :I, '0001', 12, '37;38;39;40', "
+                                   "'3;3;3;3', current_timestamp)"),
+                                 {c.BaseCaixa + i, U("B") + c.Prog(i), c.Ficha(i).right(3)});
+                        tr.Commit();
+                    }
                     // Sector 03 takes its sheets back from the embroiderer: each went out from 02 yesterday.
                     if (t.Setor != U("03")) continue;
                     TTransacao tr(con);
