@@ -108,13 +108,20 @@ constexpr int kFichasPorProg = 50;
 struct TConjunto {
     int Base = 0;
     int Quantidade = 0;
-    int BaseCaixa = 0; // > 0: each sheet is read through its collective box, numbered BaseCaixa + i
+    // How each sheet is read: its ticket, its collective box or its sub-product, the last two
+    // numbered BaseId + i.
+    enum class TForma { Ficha, Caixa, SubProduto } Forma = TForma::Ficha;
+    int BaseId = 0;
     QString Prog(int i) const { return QString::number(Base + (i - 1) / kFichasPorProg + 1); }
     QString Ficha(int i) const { return QStringLiteral("%1").arg((i - 1) % kFichasPorProg + 1, 4, 10, QLatin1Char('0')); }
-    // A ticket's code, or a box's: N + nine digits + "00" (the station's sector).
+    // A box: N + nine digits + "00" (the station's sector); a sub-product: N + eight digits.
     QString Codigo(int i) const
     {
-        if (BaseCaixa > 0) return U("1") + QStringLiteral("%1").arg(BaseCaixa + i, 9, 10, QLatin1Char('0')) + U("00");
+        switch (Forma) {
+        case TForma::Caixa: return U("1") + QStringLiteral("%1").arg(BaseId + i, 9, 10, QLatin1Char('0')) + U("00");
+        case TForma::SubProduto: return U("1") + QStringLiteral("%1").arg(BaseId + i, 8, 10, QLatin1Char('0'));
+        case TForma::Ficha: break;
+        }
         return U("1") + Prog(i) + Ficha(i) + U("0000");
     }
 };
@@ -236,7 +243,7 @@ struct TTipo {
     const char* Nome;
     QString Setor;
     bool Parcial = false;
-    bool Caixa = false; // read by collective box (BAIXA_POR_TALAO)
+    TConjunto::TForma Forma = TConjunto::TForma::Ficha; // a box needs BAIXA_POR_TALAO at its station
     TConjunto Fichas[2]; // forced writes off, on
     std::unique_ptr<TVisaoSemTela> Visao;
     std::unique_ptr<TEstacao> Est;
@@ -264,7 +271,7 @@ void medirLeituras(const QString& ini, const QString& banco, std::vector<TTipo>&
     TConexao& con = *Sistema().Conexao;
     for (TTipo& t : tipos) {
         definirParcial(t.Parcial);
-        definirCaixa(t.Caixa);
+        definirCaixa(t.Forma == TConjunto::TForma::Caixa);
         t.Visao = std::make_unique<TVisaoSemTela>();
         t.Est = std::make_unique<TEstacao>(*t.Visao);
         t.Est->Criar();
@@ -424,7 +431,8 @@ int main(int argc, char** argv)
         tipos.push_back({"setor 08 com entrada em estoque", U("08"), false});
         tipos.push_back({"parcial no setor 02", U("02"), true});
         tipos.push_back({"setor 03 com retorno de externo", U("03"), false});
-        tipos.push_back({"caixa coletiva no setor 02", U("02"), false, true});
+        tipos.push_back({"caixa coletiva no setor 02", U("02"), false, TConjunto::TForma::Caixa});
+        tipos.push_back({"subproduto no setor 02", U("02"), false, TConjunto::TForma::SubProduto});
         int base = 900000;
         abrirSistema(ini);
         {
@@ -437,16 +445,22 @@ int main(int argc, char** argv)
             for (TTipo& t : tipos)
                 for (TConjunto& c : t.Fichas) {
                     c = criarFichas(con, base, amostras + aquecimento, antes.value(t.Setor));
-                    if (t.Caixa) {
-                        // One box per sheet, holding the sheet's twelve pairs.
-                        c.BaseCaixa = c.Base * 100;
+                    c.Forma = t.Forma;
+                    c.BaseId = c.Base * 100;
+                    if (t.Forma != TConjunto::TForma::Ficha) {
+                        // One box, or one sub-product, per sheet, holding the sheet's twelve pairs.
+                        const bool caixa = t.Forma == TConjunto::TForma::Caixa;
                         TTransacao tr(con);
                         for (int i = 1; i <= c.Quantidade; ++i)
                             exec(con,
-                                 U("insert into CODCXCOLET (CODIGO_CX, PEDIDO_CX, ITEMPED_CX, TALAO_CX, QTDEPAR_CX, "
-                                   "NUMERACAO_CX, QTPARES_CX, DATA_CX) values (:C, :P, :I, '0001', 12, '37;38;39;40', "
-                                   "'3;3;3;3', current_timestamp)"),
-                                 {c.BaseCaixa + i, U("B") + c.Prog(i), c.Ficha(i).right(3)});
+                                 caixa ? U("insert into CODCXCOLET (CODIGO_CX, PEDIDO_CX, ITEMPED_CX, TALAO_CX, QTDEPAR_CX, "
+                                           "NUMERACAO_CX, QTPARES_CX, DATA_CX) values (:C, :P, :I, '0001', 12, "
+                                           "'37;38;39;40', '3;3;3;3', current_timestamp)")
+                                       : U("insert into SUBPROD (ID_PR, PEDIDO_PR, ITEM_PEDIDO_PR, PROG_PR, FICHA_PR, "
+                                           "SUBFICHA_PR, TAMA_PR, QTDE_PR) values (:C, :P, :I, :PROG, :F, '0001', '37', 12)"),
+                                 caixa ? QVariantList{c.BaseId + i, U("B") + c.Prog(i), c.Ficha(i).right(3)}
+                                       : QVariantList{c.BaseId + i, U("B") + c.Prog(i), c.Ficha(i).right(3), c.Prog(i),
+                                                      c.Ficha(i)});
                         tr.Commit();
                     }
                     // Sector 03 takes its sheets back from the embroiderer: each went out from 02 yesterday.
