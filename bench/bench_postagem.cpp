@@ -110,16 +110,18 @@ struct TConjunto {
     int Quantidade = 0;
     // How each sheet is read: its ticket, its collective box or its sub-product, the last two
     // numbered BaseId + i.
-    enum class TForma { Ficha, Caixa, SubProduto } Forma = TForma::Ficha;
+    enum class TForma { Ficha, Caixa, SubProduto, FichaOperacao } Forma = TForma::Ficha;
     int BaseId = 0;
     QString Prog(int i) const { return QString::number(Base + (i - 1) / kFichasPorProg + 1); }
     QString Ficha(int i) const { return QStringLiteral("%1").arg((i - 1) % kFichasPorProg + 1, 4, 10, QLatin1Char('0')); }
-    // A box: N + nine digits + "00" (the station's sector); a sub-product: N + eight digits.
+    // A box: N + nine digits + "00" (the station's sector); a sub-product: N + eight digits; an
+    // operation sheet: "OP" + the whole sheet's "0000" + seven digits.
     QString Codigo(int i) const
     {
         switch (Forma) {
         case TForma::Caixa: return U("1") + QStringLiteral("%1").arg(BaseId + i, 9, 10, QLatin1Char('0')) + U("00");
         case TForma::SubProduto: return U("1") + QStringLiteral("%1").arg(BaseId + i, 8, 10, QLatin1Char('0'));
+        case TForma::FichaOperacao: return U("OP0000") + QStringLiteral("%1").arg(BaseId + i, 7, 10, QLatin1Char('0'));
         case TForma::Ficha: break;
         }
         return U("1") + Prog(i) + Ficha(i) + U("0000");
@@ -259,7 +261,13 @@ void definirParcial(bool ligada)
         Sistema().SetParametro(U("QUILAR"), U(p), ligada ? U("S") : U("N"));
 }
 
-void definirCaixa(bool ligada) { Sistema().SetParametro(U("QUILAR"), U("BAIXA_POR_TALAO"), ligada ? U("S") : U("N")); }
+// Boxes and operation sheets are read only where the station is set for them.
+void definirForma(TConjunto::TForma f)
+{
+    using F = TConjunto::TForma;
+    Sistema().SetParametro(U("QUILAR"), U("BAIXA_POR_TALAO"), f == F::Caixa ? U("S") : U("N"));
+    Sistema().SetParametro(U("GERAR_FICHA_PRODUCAO"), U("FICHA_SETOR_OPERACAO_TEMPO"), f == F::FichaOperacao ? U("S") : U("N"));
+}
 
 void medirLeituras(const QString& ini, const QString& banco, std::vector<TTipo>& tipos, bool forcadas, int amostras,
                    int aquecimento)
@@ -271,7 +279,7 @@ void medirLeituras(const QString& ini, const QString& banco, std::vector<TTipo>&
     TConexao& con = *Sistema().Conexao;
     for (TTipo& t : tipos) {
         definirParcial(t.Parcial);
-        definirCaixa(t.Forma == TConjunto::TForma::Caixa);
+        definirForma(t.Forma);
         t.Visao = std::make_unique<TVisaoSemTela>();
         t.Est = std::make_unique<TEstacao>(*t.Visao);
         t.Est->Criar();
@@ -282,7 +290,7 @@ void medirLeituras(const QString& ini, const QString& banco, std::vector<TTipo>&
         t.Contadas = 0;
     }
     definirParcial(false);
-    definirCaixa(false);
+    definirForma(TConjunto::TForma::Ficha);
     TPiso piso(banco, U("SYSDBA"), U("masterkey"));
     std::vector<double> msPiso;
     for (int i = 1; i <= amostras + aquecimento; ++i) {
@@ -433,6 +441,7 @@ int main(int argc, char** argv)
         tipos.push_back({"setor 03 com retorno de externo", U("03"), false});
         tipos.push_back({"caixa coletiva no setor 02", U("02"), false, TConjunto::TForma::Caixa});
         tipos.push_back({"subproduto no setor 02", U("02"), false, TConjunto::TForma::SubProduto});
+        tipos.push_back({"ficha de operação no setor 02", U("02"), false, TConjunto::TForma::FichaOperacao});
         int base = 900000;
         abrirSistema(ini);
         {
@@ -446,8 +455,18 @@ int main(int argc, char** argv)
                 for (TConjunto& c : t.Fichas) {
                     c = criarFichas(con, base, amostras + aquecimento, antes.value(t.Setor));
                     c.Forma = t.Forma;
-                    c.BaseId = c.Base * 100;
-                    if (t.Forma != TConjunto::TForma::Ficha) {
+                    // Operation sheets' ids have seven digits; the sets' bases are 900000 and up.
+                    c.BaseId = t.Forma == TConjunto::TForma::FichaOperacao ? 1000000 + (c.Base % 10000) * 1000 : c.Base * 100;
+                    if (t.Forma == TConjunto::TForma::FichaOperacao) {
+                        // The sheet's one planned operation in the sector: reading it posts the sheet.
+                        TTransacao tr(con);
+                        for (int i = 1; i <= c.Quantidade; ++i)
+                            exec(con,
+                                 U("insert into PRODUCAO_OP_SETOR (ID_OS, PROG_OS, FICHA_OS, SETOR_OS, OPERACAO_OS) "
+                                   "values (:C, :P, :F, :S, '01')"),
+                                 {c.BaseId + i, c.Prog(i), c.Ficha(i), t.Setor});
+                        tr.Commit();
+                    } else if (t.Forma != TConjunto::TForma::Ficha) {
                         // One box, or one sub-product, per sheet, holding the sheet's twelve pairs.
                         const bool caixa = t.Forma == TConjunto::TForma::Caixa;
                         TTransacao tr(con);
