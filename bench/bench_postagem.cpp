@@ -20,6 +20,7 @@
 #include "sql/tconexao.h"
 #include "sql/textosql.h"
 #include "sql/tsqlquery.h"
+#include "station/ipainelfichacorte.h"
 #include "station/paineis/tpaineis.h"
 #include "station/testacao.h"
 #include "station/tvisaosemtela.h"
@@ -110,18 +111,20 @@ struct TConjunto {
     int Quantidade = 0;
     // How each sheet is read: its ticket, its collective box or its sub-product, the last two
     // numbered BaseId + i.
-    enum class TForma { Ficha, Caixa, SubProduto, FichaOperacao } Forma = TForma::Ficha;
+    enum class TForma { Ficha, Caixa, SubProduto, FichaOperacao, FichaCorte } Forma = TForma::Ficha;
     int BaseId = 0;
     QString Prog(int i) const { return QString::number(Base + (i - 1) / kFichasPorProg + 1); }
     QString Ficha(int i) const { return QStringLiteral("%1").arg((i - 1) % kFichasPorProg + 1, 4, 10, QLatin1Char('0')); }
     // A box: N + nine digits + "00" (the station's sector); a sub-product: N + eight digits; an
-    // operation sheet: "OP" + the whole sheet's "0000" + seven digits.
+    // operation sheet: "OP" + the whole sheet's "0000" + seven digits; a cut sheet (read in its
+    // panel): "28" + ten digits.
     QString Codigo(int i) const
     {
         switch (Forma) {
         case TForma::Caixa: return U("1") + QStringLiteral("%1").arg(BaseId + i, 9, 10, QLatin1Char('0')) + U("00");
         case TForma::SubProduto: return U("1") + QStringLiteral("%1").arg(BaseId + i, 8, 10, QLatin1Char('0'));
         case TForma::FichaOperacao: return U("OP0000") + QStringLiteral("%1").arg(BaseId + i, 7, 10, QLatin1Char('0'));
+        case TForma::FichaCorte: return U("28") + QStringLiteral("%1").arg(BaseId + i, 10, 10, QLatin1Char('0'));
         case TForma::Ficha: break;
         }
         return U("1") + Prog(i) + Ficha(i) + U("0000");
@@ -241,6 +244,16 @@ void medirPartida(const QString& ini, const char* estado, int vezes)
     TSistema::Liberar();
 }
 
+// The cut-sheet panel of a station without a screen: a posted cut sheet shows its quantity, a
+// refusal its message.
+struct TPainelCorte : IPainelFichaCorte {
+    double Qtde = 0;
+    QString Mensagem;
+    void ExibirFichaCorte(const QString&, const QString&, const QString&, double q) override { Qtde = q; }
+    void MostrarMensagemFichaCorte(const QString& texto) override { Mensagem = texto; }
+    void OcultarMensagemFichaCorte() override { Mensagem.clear(); }
+};
+
 struct TTipo {
     const char* Nome;
     QString Setor;
@@ -295,16 +308,19 @@ void medirLeituras(const QString& ini, const QString& banco, std::vector<TTipo>&
     std::vector<double> msPiso;
     for (int i = 1; i <= amostras + aquecimento; ++i) {
         for (TTipo& t : tipos) {
+            const bool corte = t.Forma == TConjunto::TForma::FichaCorte;
+            TPainelCorte painel;
             t.Visao->NovaLeitura();
             t.Visao->DefinirCodigoBarras(t.Fichas[forcadas].Codigo(i));
             const TIdasVoltas antes = con.IdasVoltas();
             QElapsedTimer rel;
             rel.start();
-            t.Est->EnterCodigoBarras();
+            if (corte) t.Est->AtualizarFichaCorte(t.Fichas[forcadas].Codigo(i), painel);
+            else t.Est->EnterCodigoBarras();
             const double ms = double(rel.nsecsElapsed()) / 1e6;
-            if (!t.Visao->Verde())
+            if (corte ? painel.Qtde <= 0 || !painel.Mensagem.isEmpty() : !t.Visao->Verde())
                 throw std::runtime_error(QStringLiteral("%1: leitura %2 recusada: %3")
-                                             .arg(U(t.Nome), t.Fichas[forcadas].Codigo(i), t.Visao->Mensagem())
+                                             .arg(U(t.Nome), t.Fichas[forcadas].Codigo(i), corte ? painel.Mensagem : t.Visao->Mensagem())
                                              .toStdString());
             if (i > aquecimento) {
                 t.Ms.push_back(ms);
@@ -442,6 +458,7 @@ int main(int argc, char** argv)
         tipos.push_back({"caixa coletiva no setor 02", U("02"), false, TConjunto::TForma::Caixa});
         tipos.push_back({"subproduto no setor 02", U("02"), false, TConjunto::TForma::SubProduto});
         tipos.push_back({"ficha de operação no setor 02", U("02"), false, TConjunto::TForma::FichaOperacao});
+        tipos.push_back({"ficha de corte no setor 01", U("01"), false, TConjunto::TForma::FichaCorte});
         int base = 900000;
         abrirSistema(ini);
         {
@@ -457,7 +474,15 @@ int main(int argc, char** argv)
                     c.Forma = t.Forma;
                     // Operation sheets' ids have seven digits; the sets' bases are 900000 and up.
                     c.BaseId = t.Forma == TConjunto::TForma::FichaOperacao ? 1000000 + (c.Base % 10000) * 1000 : c.Base * 100;
-                    if (t.Forma == TConjunto::TForma::FichaOperacao) {
+                    if (t.Forma == TConjunto::TForma::FichaCorte) {
+                        TTransacao tr(con);
+                        for (int i = 1; i <= c.Quantidade; ++i)
+                            exec(con,
+                                 U("insert into FICHA_CORTE (ID_FC, MPRIMA_FC, COR_FC, FACA_FC, QTDE_TOT_FC, PROG_FC) "
+                                   "values (:C, 1, '01', 'F1', 12, :P)"),
+                                 {c.BaseId + i, c.Prog(i)});
+                        tr.Commit();
+                    } else if (t.Forma == TConjunto::TForma::FichaOperacao) {
                         // The sheet's one planned operation in the sector: reading it posts the sheet.
                         TTransacao tr(con);
                         for (int i = 1; i <= c.Quantidade; ++i)
