@@ -111,13 +111,13 @@ struct TConjunto {
     int Quantidade = 0;
     // How each sheet is read: its ticket, its collective box or its sub-product, the last two
     // numbered BaseId + i.
-    enum class TForma { Ficha, Caixa, SubProduto, FichaOperacao, FichaCorte } Forma = TForma::Ficha;
+    enum class TForma { Ficha, Caixa, SubProduto, FichaOperacao, FichaCorte, Injetora } Forma = TForma::Ficha;
     int BaseId = 0;
     QString Prog(int i) const { return QString::number(Base + (i - 1) / kFichasPorProg + 1); }
     QString Ficha(int i) const { return QStringLiteral("%1").arg((i - 1) % kFichasPorProg + 1, 4, 10, QLatin1Char('0')); }
     // A box: N + nine digits + "00" (the station's sector); a sub-product: N + eight digits; an
     // operation sheet: "OP" + the whole sheet's "0000" + seven digits; a cut sheet (read in its
-    // panel): "28" + ten digits.
+    // panel): "28" + ten digits; a moulding line's raw-material sub-sheet: its id.
     QString Codigo(int i) const
     {
         switch (Forma) {
@@ -125,6 +125,7 @@ struct TConjunto {
         case TForma::SubProduto: return U("1") + QStringLiteral("%1").arg(BaseId + i, 8, 10, QLatin1Char('0'));
         case TForma::FichaOperacao: return U("OP0000") + QStringLiteral("%1").arg(BaseId + i, 7, 10, QLatin1Char('0'));
         case TForma::FichaCorte: return U("28") + QStringLiteral("%1").arg(BaseId + i, 10, 10, QLatin1Char('0'));
+        case TForma::Injetora: return QString::number(BaseId + i);
         case TForma::Ficha: break;
         }
         return U("1") + Prog(i) + Ficha(i) + U("0000");
@@ -274,12 +275,13 @@ void definirParcial(bool ligada)
         Sistema().SetParametro(U("QUILAR"), U(p), ligada ? U("S") : U("N"));
 }
 
-// Boxes and operation sheets are read only where the station is set for them.
+// Boxes, operation sheets and raw-material sub-sheets are read only where the station is set for them.
 void definirForma(TConjunto::TForma f)
 {
     using F = TConjunto::TForma;
     Sistema().SetParametro(U("QUILAR"), U("BAIXA_POR_TALAO"), f == F::Caixa ? U("S") : U("N"));
     Sistema().SetParametro(U("GERAR_FICHA_PRODUCAO"), U("FICHA_SETOR_OPERACAO_TEMPO"), f == F::FichaOperacao ? U("S") : U("N"));
+    Sistema().SetParametro(U("EFICIENCIA_PRODUCAO"), U("TIPO"), f == F::Injetora ? U("INJETORA") : QString());
 }
 
 void medirLeituras(const QString& ini, const QString& banco, std::vector<TTipo>& tipos, bool forcadas, int amostras,
@@ -459,6 +461,7 @@ int main(int argc, char** argv)
         tipos.push_back({"subproduto no setor 02", U("02"), false, TConjunto::TForma::SubProduto});
         tipos.push_back({"ficha de operação no setor 02", U("02"), false, TConjunto::TForma::FichaOperacao});
         tipos.push_back({"ficha de corte no setor 01", U("01"), false, TConjunto::TForma::FichaCorte});
+        tipos.push_back({"injetora no setor 02", U("02"), false, TConjunto::TForma::Injetora});
         int base = 900000;
         abrirSistema(ini);
         {
@@ -481,6 +484,19 @@ int main(int argc, char** argv)
                                  U("insert into FICHA_CORTE (ID_FC, MPRIMA_FC, COR_FC, FACA_FC, QTDE_TOT_FC, PROG_FC) "
                                    "values (:C, 1, '01', 'F1', 12, :P)"),
                                  {c.BaseId + i, c.Prog(i)});
+                        tr.Commit();
+                    } else if (t.Forma == TConjunto::TForma::Injetora) {
+                        // A raw-material sub-sheet per sheet, on a sub-product of its twelve pairs.
+                        TTransacao tr(con);
+                        for (int i = 1; i <= c.Quantidade; ++i) {
+                            exec(con,
+                                 U("insert into SUBPROD (ID_PR, PEDIDO_PR, ITEM_PEDIDO_PR, PROG_PR, FICHA_PR, SUBFICHA_PR, "
+                                   "TAMA_PR, QTDE_PR) values (:C, :P, :I, :PROG, :F, '0001', '37', 12)"),
+                                 {c.BaseId + i, U("B") + c.Prog(i), c.Ficha(i).right(3), c.Prog(i), c.Ficha(i)});
+                            exec(con,
+                                 U("insert into SUBPROD_MPRIMA (ID_SM, SUBPROD_ID_SM, MPRIMA_SM, COR_SM) values (:C, :C2, 1, '01')"),
+                                 {c.BaseId + i, c.BaseId + i});
+                        }
                         tr.Commit();
                     } else if (t.Forma == TConjunto::TForma::FichaOperacao) {
                         // The sheet's one planned operation in the sector: reading it posts the sheet.
