@@ -136,20 +136,18 @@ void TdmQuilar::CarregarCaches()
     indexar(m_sqlSetores, QStringLiteral("COD_SE"), m_idxSetor);
     // Every sector (in or out of the sequence) by its grouping, and each sector's own employees,
     // in the order the tables give them.
-    m_sqlAgrupamentos.SetSQL(QStringLiteral(R"(select COD_SE, SETOR_AGRUP_SE from SETOR)"));
-    m_sqlAgrupamentos.Open();
-    m_membrosAgrup.clear();
-    for (m_sqlAgrupamentos.First(); !m_sqlAgrupamentos.Eof(); m_sqlAgrupamentos.Next())
-        m_membrosAgrup[m_sqlAgrupamentos.AsString(QStringLiteral("SETOR_AGRUP_SE"))].append(
-            m_sqlAgrupamentos.AsString(QStringLiteral("COD_SE")));
-    m_sqlAgrupamentos.Close();
-    m_sqlFuncSetor.SetSQL(QStringLiteral(R"(select SETOR_SF, FUNCIONARIO_SF from SETOR_FUNCIONARIO)"));
-    m_sqlFuncSetor.Open();
-    m_funcionariosSetor.clear();
-    for (m_sqlFuncSetor.First(); !m_sqlFuncSetor.Eof(); m_sqlFuncSetor.Next())
-        m_funcionariosSetor[m_sqlFuncSetor.AsString(QStringLiteral("SETOR_SF"))].append(
-            m_sqlFuncSetor.AsString(QStringLiteral("FUNCIONARIO_SF")));
-    m_sqlFuncSetor.Close();
+    auto agrupar = [](TSQLQuery& q, const QString& sql, const QString& chave, const QString& valor,
+                      QHash<QString, QStringList>& grupos) {
+        q.SetSQL(sql);
+        q.Open();
+        grupos.clear();
+        for (q.First(); !q.Eof(); q.Next()) grupos[q.AsString(chave)].append(q.AsString(valor));
+        q.Close();
+    };
+    agrupar(m_sqlAgrupamentos, QStringLiteral(R"(select COD_SE, SETOR_AGRUP_SE from SETOR)"),
+            QStringLiteral("SETOR_AGRUP_SE"), QStringLiteral("COD_SE"), m_membrosAgrup);
+    agrupar(m_sqlFuncSetor, QStringLiteral(R"(select SETOR_SF, FUNCIONARIO_SF from SETOR_FUNCIONARIO)"),
+            QStringLiteral("SETOR_SF"), QStringLiteral("FUNCIONARIO_SF"), m_funcionariosSetor);
     m_sqlCrachas.Open();
     indexar(m_sqlCrachas, QStringLiteral("CRACHA_FU"), m_idxCracha);
     m_sqlFuncionarios.Open();
