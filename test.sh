@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "$0")" && pwd)"
 "$ROOT/tools/build.sh"
 BUILD="${QUILAR_BUILD_DIR:-$ROOT/build}"
 # The multi-station path is proven against a private Firebird server on loopback, stopped at the end.
-"$ROOT/tools/fbserver.sh" start
+QUILAR_FBSERVER_DONO=$$ "$ROOT/tools/fbserver.sh" start
 trap '"$ROOT/tools/fbserver.sh" stop; "$ROOT/tools/redmine.sh" stop' EXIT
 if [[ -f "$BUILD/fbserver.port" ]]; then export QUILAR_TEST_SERVER="127.0.0.1/$(cat "$BUILD/fbserver.port")"; fi
 # The ticket windows are proven against a private Redmine on loopback, stopped at the end.

@@ -383,6 +383,7 @@ QString servidorLoopback(bool iniciar)
     const QString build = QDir(QCoreApplication::applicationDirPath() + U("/..")).absolutePath();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(U("QUILAR_BUILD_DIR"), build);
+    env.insert(U("QUILAR_FBSERVER_DONO"), QString::number(QCoreApplication::applicationPid())); // ends with the run
     rodar(U(QUILAR_SOURCE_DIR "/tools/fbserver.sh"), {iniciar ? U("start") : U("stop")}, env);
     if (!iniciar) return {};
     QFile porta(build + U("/fbserver.port"));

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A private Firebird 3 server on loopback for the multi-station tests (idempotent).
 #   fbserver.sh start | stop | status
+# With QUILAR_FBSERVER_DONO=<pid> the server also ends when that process ends, even one that crashed
+# or was killed before it could stop it.
 # It runs from a root of its own under the build folder: its own configuration, a copy of the
 # security database holding only the tests' SYSDBA password, its own port, lock and temporary
 # folders. The machine's Firebird, its password and its other users are left alone; the server is
@@ -19,6 +21,18 @@ SYSSECDB=/var/lib/firebird/3.0/system/security3.fdb
 # shellcheck source=servidorlocal.sh
 source "$ROOT/tools/servidorlocal.sh"
 skip() { echo "fbserver: $1; server tests will be skipped" >&2; rm -f "$PORTFILE"; exit 0; }
+
+# Watches the owner and this server; stops the server (by the id recorded for it) only while the
+# record still names it, so a restarted server is left to its own watcher.
+vigiar() {
+  local dono=$1 pid
+  pid="$(cat "$PIDFILE")"
+  (
+    while kill -0 "$dono" 2>/dev/null && kill -0 "$pid" 2>/dev/null; do sleep 0.5; done
+    if kill -0 "$pid" 2>/dev/null && [[ "$(cat "$PIDFILE" 2>/dev/null)" == "$pid" ]]; then stop; fi
+  ) </dev/null >/dev/null 2>&1 &
+  disown
+}
 
 start() {
   if running && [[ -f $PORTFILE ]] && listening "$(cat "$PORTFILE")"; then
@@ -57,6 +71,7 @@ EOF
   for _ in $(seq 1 100); do listening "$port" && break; running || break; sleep 0.1; done
   if listening "$port"; then
     echo "$port" >"$PORTFILE"; echo "fbserver: listening on 127.0.0.1:$port (pid $(cat "$PIDFILE"))"
+    if [[ -n ${QUILAR_FBSERVER_DONO:-} ]]; then vigiar "$QUILAR_FBSERVER_DONO"; fi
   else
     stop; skip "did not start (see $FBROOT/server.log)"
   fi

@@ -44,6 +44,8 @@ bool TServidorFirebird::Iniciar()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUILAR_BUILD_DIR"), m_dir);
     env.insert(QStringLiteral("QUILAR_TEST_SERVER_PORT"), QString::number(pedida));
+    // A test that crashes takes its server with it.
+    env.insert(QStringLiteral("QUILAR_FBSERVER_DONO"), QString::number(::getpid()));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(QUILAR_SOURCE_DIR "/tools/fbserver.sh"), {QStringLiteral("start")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return false;
