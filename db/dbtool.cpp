@@ -183,6 +183,9 @@ QStringList Atualizar(const QString& banco, const QString& schema)
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression insercao(QStringLiteral("^INSERT\\s+INTO\\s+\"?(\\w+)\"?"),
                                              QRegularExpression::CaseInsensitiveOption);
+    // Rights a new routine or trigger is given to work whoever calls it.
+    static const QRegularExpression concessao(QStringLiteral("^GRANT\\s.+\\sTO\\s+(PROCEDURE|TRIGGER)\\s+\"?(\\w+)\"?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
     // Where the catalogue keeps each kind's names.
     const QHash<QString, QString> catalogo{
         {QStringLiteral("TABLE"), QStringLiteral("select count(*) as N from RDB$RELATIONS where RDB$RELATION_NAME = :N")},
@@ -219,10 +222,14 @@ QStringList Atualizar(const QString& banco, const QString& schema)
                 if (tipo == QLatin1String("TABLE")) tabelasNovas.insert(nome);
                 criados << tipo + QLatin1Char(' ') + nome;
             } else {
-                // Rows the script seeds belong to the tables it creates; other statements are
-                // the creation's business only.
+                // Rows the script seeds belong to the tables it creates, rights to the routines and
+                // triggers it creates; other statements are the creation's business only.
                 const QRegularExpressionMatch i = insercao.match(c);
-                if (!i.hasMatch() || !tabelasNovas.contains(i.captured(1).toUpper())) continue;
+                const QRegularExpressionMatch g = concessao.match(c);
+                const bool linhasNovas = i.hasMatch() && tabelasNovas.contains(i.captured(1).toUpper());
+                const bool direitosNovos =
+                    g.hasMatch() && criados.contains(g.captured(1).toUpper() + QLatin1Char(' ') + g.captured(2).toUpper());
+                if (!linhasNovas && !direitosNovos) continue;
             }
             script += c.toUtf8() + "^\n";
         }

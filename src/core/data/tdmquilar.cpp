@@ -45,6 +45,8 @@ TdmQuilar::TdmQuilar(TConexao* conexao, const TConfigQuilar& config)
 {
     AtribuirConexao(conexao);
     AtualizarCadastros();
+    // At the station's start, as the reading records are.
+    PurgarMarcasCadastros();
 }
 
 TdmQuilar::~TdmQuilar() = default;
@@ -62,33 +64,79 @@ void TdmQuilar::AtribuirConexao(TConexao* conexao)
     m_validacao->AtribuirConexao(conexao);
     if (m_estoque) m_estoque->AtribuirConexao(conexao);
     m_cachesCarregados = false;
+    m_marcaCadastros.reset();
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Caches
 // ---------------------------------------------------------------------------------------------------
 
-// Count and sum of record versions (the creating transaction of each row's current version) of
-// the three register tables: any committed insert, update or delete changes it, whoever made it.
+namespace {
+
+// Rows of the change mark older than this are purged and never counted: a station never misses a
+// row to the purge, since its window starts no earlier than the purge's did.
+const char* const kJanelaMarca = "cast(current_date - 7 as timestamp)";
+
+const char* const kSqlMarcaCadastros = R"(select count(*) as N from RDB$TRIGGERS
+where RDB$TRIGGER_NAME in ('SETOR_CADASTRO', 'FUNCIONARIO_CADASTRO', 'SETOR_FUNCIONARIO_CADASTRO')
+  and coalesce(RDB$TRIGGER_INACTIVE, 0) = 0)";
+
+} // namespace
+
 // The company's name and the server's clock, which every validation needs too, come back in the
-// same row: one round trip. Each table is read once for both of its figures.
-const char* TdmQuilar::ColunasAssinatura()
+// signature's row: one round trip.
+QString TdmQuilar::ColunasAssinatura()
 {
-    return R"(A_SE.N_SE, A_SE.V_SE, A_FU.N_FU, A_FU.V_FU, A_SF.N_SF, A_SF.V_SF,
-  (select first 1 NOME_EMPRESA from CONFIG) NOME_EMPRESA, cast('now' as timestamp) DATA_HORA)";
+    return QStringLiteral("A.ASSINATURA, (select first 1 NOME_EMPRESA from CONFIG) NOME_EMPRESA, "
+                          "cast('now' as timestamp) DATA_HORA");
 }
 
-const char* TdmQuilar::OrigemAssinatura()
+QString TdmQuilar::OrigemAssinatura()
 {
-    return R"(from (select count(*) N_SE, sum(RDB$RECORD_VERSION) V_SE from SETOR) A_SE
-  cross join (select count(*) N_FU, sum(RDB$RECORD_VERSION) V_FU from FUNCIONARIO) A_FU
-  cross join (select count(*) N_SF, sum(RDB$RECORD_VERSION) V_SF from SETOR_FUNCIONARIO) A_SF)";
+    // Every writing transaction of the registers commits one row of the mark with its changes, so
+    // the count moves with each commit, even one whose id was drawn before an earlier reading; the
+    // sum tells a row leaving the window from a late one arriving. The index on the moment serves it.
+    if (MarcaCadastros())
+        return QStringLiteral(R"(from (select 'M|' || count(*) || '|' || coalesce(max(ID_AC), 0) || '|' || coalesce(sum(ID_AC), 0) ASSINATURA
+  from ALTERACAO_CADASTRO where MOMENTO_AC >= %1) A)")
+            .arg(QString::fromUtf8(kJanelaMarca));
+    // Without the mark: count and sum of record versions (the creating transaction of each row's
+    // current version) of the three tables; any committed insert, update or delete changes them.
+    return QStringLiteral(R"(from (select 'V|' || S.N || '|' || coalesce(S.V, 0) || '|' || F.N || '|' || coalesce(F.V, 0) || '|' || SF.N || '|' || coalesce(SF.V, 0) ASSINATURA
+  from (select count(*) N, sum(RDB$RECORD_VERSION) V from SETOR) S
+  cross join (select count(*) N, sum(RDB$RECORD_VERSION) V from FUNCIONARIO) F
+  cross join (select count(*) N, sum(RDB$RECORD_VERSION) V from SETOR_FUNCIONARIO) SF) A)");
+}
+
+bool TdmQuilar::MarcaCadastros()
+{
+    if (!m_marcaCadastros) {
+        TSQLQuery q(m_conexao, QStringLiteral("sqlMarcaCadastros"));
+        q.SetSQL(QString::fromUtf8(kSqlMarcaCadastros));
+        q.Open();
+        m_marcaCadastros = q.AsInteger(QStringLiteral("N")) == 3;
+        q.Close();
+    }
+    return *m_marcaCadastros;
+}
+
+void TdmQuilar::PurgarMarcasCadastros()
+{
+    if (!MarcaCadastros()) return;
+    try {
+        TTransacao tr(*m_conexao);
+        TSQLQuery q(m_conexao, QStringLiteral("sqlPurgarMarcas"));
+        q.SetSQL(QStringLiteral("delete from ALTERACAO_CADASTRO where MOMENTO_AC < %1").arg(QString::fromUtf8(kJanelaMarca)));
+        q.ExecSQL();
+        tr.Commit();
+    } catch (const EDatabaseError&) {
+        // Another station purging the same rows at its start: they go with its commit.
+    }
 }
 
 QString TdmQuilar::AssinaturaCadastros()
 {
-    m_sqlAssinatura.SetSQL(QStringLiteral("select\n  ") + QString::fromUtf8(ColunasAssinatura()) + QLatin1Char('\n')
-                           + QString::fromUtf8(OrigemAssinatura()));
+    m_sqlAssinatura.SetSQL(QStringLiteral("select\n  ") + ColunasAssinatura() + QLatin1Char('\n') + OrigemAssinatura());
     m_sqlAssinatura.LinhaUnica = true;
     m_sqlAssinatura.Open();
     const QString assinatura = AssinaturaDe(m_sqlAssinatura);
@@ -98,12 +146,9 @@ QString TdmQuilar::AssinaturaCadastros()
 
 QString TdmQuilar::AssinaturaDe(const TSQLQuery& q)
 {
-    QStringList partes;
-    for (const char* c : {"N_SE", "V_SE", "N_FU", "V_FU", "N_SF", "V_SF"})
-        partes.append(q.Campo(QString::fromLatin1(c)).toString());
     m_nomeEmpresaCadastros = q.AsString(QStringLiteral("NOME_EMPRESA"));
     m_dataHoraCadastros = q.AsDateTime(QStringLiteral("DATA_HORA"));
-    return partes.join(QLatin1Char('|'));
+    return q.AsString(QStringLiteral("ASSINATURA"));
 }
 
 void TdmQuilar::AtualizarCadastros(const TSQLQuery* lida)

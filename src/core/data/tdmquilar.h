@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class TConexao;
 class TdmEstoqueProducao;
@@ -100,10 +101,12 @@ public:
     // last load (changes made at other stations count at the next reading). `lida`: a row that
     // already holds the signature's columns (read with other things in one statement).
     void AtualizarCadastros(const TSQLQuery* lida = nullptr);
-    // The signature's columns, with the company's name and the server's clock, as select items,
-    // and the FROM clause they read.
-    static const char* ColunasAssinatura();
-    static const char* OrigemAssinatura();
+    // The signature's columns (ASSINATURA, NOME_EMPRESA, DATA_HORA) as select items, and the FROM
+    // clause they read: the registers' change mark when the database keeps it, else their scan.
+    static QString ColunasAssinatura();
+    QString OrigemAssinatura();
+    // Whether the database keeps the registers' change mark (asked once per connection).
+    bool MarcaCadastros();
     const TConfigQuilar& Config() const { return m_config; }
     // How many times the caches were loaded (creation included).
     int CargasCadastros() const { return m_cargasCadastros; }
@@ -188,6 +191,7 @@ private:
     friend class TValidacaoAtualizacao;
 
     void CarregarCaches();
+    void PurgarMarcasCadastros();
     QString AssinaturaCadastros();
     QString AssinaturaDe(const TSQLQuery& linha);
     int LinhaSetor(const QString& codigo) const;
@@ -209,6 +213,7 @@ private:
     QHash<QString, int> m_idxSetor, m_idxFuncionario, m_idxCracha;
     QString m_assinaturaCadastros;
     bool m_cachesCarregados = false;
+    std::optional<bool> m_marcaCadastros; // unknown until asked on this connection
     int m_cargasCadastros = 0;
     TSQLQuery m_sqlAssinatura, m_sqlAgrupamentos, m_sqlFuncSetor;
     QHash<QString, QStringList> m_membrosAgrup;     // grouping sector -> its members

@@ -37,8 +37,8 @@ from RDB$DATABASE)";
 // Output columns of the facts row, in the order the facts statement and the signature give them.
 const char* const kColunasFatos[] = {
     "OP_PENDENTES bigint", "ENCERRADA_PO type of column PROGRAMACAO.ENCERRADA_PO", "N_PR bigint",
-    "QTDE_PR type of column PRODUCAO.QTDE_PR", "SUBFICHAS_BAIXADAS bigint", "N_SE bigint", "V_SE bigint",
-    "N_FU bigint", "V_FU bigint", "N_SF bigint", "V_SF bigint", "NOME_EMPRESA type of column CONFIG.NOME_EMPRESA",
+    "QTDE_PR type of column PRODUCAO.QTDE_PR", "SUBFICHAS_BAIXADAS bigint", "ASSINATURA varchar(200)",
+    "NOME_EMPRESA type of column CONFIG.NOME_EMPRESA",
     "DATA_HORA timestamp"};
 // Output columns of an order item, as SqlItensFicha(true) selects them.
 const char* const kColunasItens[] = {
@@ -93,8 +93,7 @@ TValidacaoAtualizacao::TBlocoLeitura TValidacaoAtualizacao::MontarBloco(bool por
     if (porSubFicha) entradas << QStringLiteral("SUBFICHA type of column PRODUCAO_SETOR.SUBFICHA_PS = :SUBFICHA");
     if (porSubProd) entradas << QStringLiteral("SUBPROD type of column PRODUCAO_SETOR.ID_SUBPROD_PS = :SUBPROD");
     const QString fatosSelect = QString::fromUtf8(kSqlFatos).section(QStringLiteral("\nfrom RDB$DATABASE"), 0, 0)
-        + QStringLiteral(",\n  ") + QString::fromUtf8(TdmQuilar::ColunasAssinatura()) + QLatin1Char('\n')
-        + QString::fromUtf8(TdmQuilar::OrigemAssinatura());
+        + QStringLiteral(",\n  ") + m_dm.ColunasAssinatura() + QLatin1Char('\n') + m_dm.OrigemAssinatura();
     b.Texto = QStringLiteral("execute block (%1)\nreturns (CONJUNTO smallint, %2)\nas\nbegin\n%3;\n%4\ninto %5;\n"
                              "CONJUNTO = 0;\nsuspend;\nCONJUNTO = 1;\nfor %6\ninto %7 do suspend;\n"
                              "CONJUNTO = 2;\nfor %8\ninto %9 do suspend;\nend")
