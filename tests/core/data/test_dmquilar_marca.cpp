@@ -173,6 +173,26 @@ TEST_F(MarcaCadastrosTest, TransacaoIniciadaAntesDaLeituraEConfirmadaDepois)
     EXPECT_EQ(NoCache(), NoBanco());
 }
 
+// A writer open for longer than the week the stations count (its row dated back as if it had been):
+// its row is renewed as it commits, so the change still counts.
+TEST_F(MarcaCadastrosTest, TransacaoAbertaMaisQueAJanela)
+{
+    Posto(U("01"));
+    LerFicha();
+    const int cargas = Cargas();
+    auto antiga = Outra();
+    {
+        TTransacao tr(*antiga);
+        Exec(*antiga, U("update SETOR set NOME_SE = 'ANTIGA' where COD_SE = '02'"));
+        Exec(*antiga, U("update ALTERACAO_CADASTRO set MOMENTO_AC = dateadd(-10 day to current_timestamp) "
+                        "where TX_AC = current_transaction"));
+        tr.Commit();
+    }
+    LerFicha();
+    EXPECT_EQ(Cargas(), cargas + 1);
+    EXPECT_EQ(est().Dm().DadoSetor(U("02"), U("NOME_SE")).toString(), U("ANTIGA"));
+}
+
 // A user with rights on the registers alone (an office program's) may still change them: the mark
 // carries its own rights. The change counts like any other.
 TEST_F(MarcaCadastrosTest, UsuarioSemDireitoNaMarcaAlteraCadastros)
