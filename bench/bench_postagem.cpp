@@ -10,7 +10,7 @@
 //
 //   quilar_bench [--dir DIR] [--postings N] [--amostras K] [--reusar] [--estacoes 1,5,20]
 //                [--ritmo-ms 500] [--leituras-estacao M] [--sem-estacoes] [--sem-partida]
-//                [--so-desligadas]
+//                [--so-desligadas] [--tipo TEXTO]
 //
 // DIR keeps the built database (bench-modelo.fdb) between runs; --reusar skips building it.
 #include "estacoes.h"
@@ -263,10 +263,26 @@ struct TTipo {
     TConjunto Fichas[2]; // forced writes off, on
     std::unique_ptr<TVisaoSemTela> Visao;
     std::unique_ptr<TEstacao> Est;
+    bool Seguinte = false; // its tickets were read before (their turn's row exists)
     std::vector<double> Ms;
     TIdasVoltas Idas;
     int Contadas = 0;
+    long long Paginas = 0; // pages written by the counted readings
 };
+
+// Readings after the timed ones whose pages written are counted, one by one.
+constexpr int kContadas = 30;
+
+// Pages the attachments have written so far (the station's and the floor's; the server's own
+// garbage collector and cache writer work apart from the commits). The database's own total is not
+// used: with forced writes it counts about twice what its attachments write.
+long long paginasEscritas(TConexao& con)
+{
+    TTransacao tr(con); // a fresh monitoring snapshot
+    return valor(con, U("select sum(IO.MON$PAGE_WRITES) from MON$ATTACHMENTS A join MON$IO_STATS IO "
+                        "on IO.MON$STAT_ID = A.MON$STAT_ID where A.MON$SYSTEM_FLAG = 0"))
+        .toLongLong();
+}
 
 // A partial station saves the pending sizes at once (no panel to fill in).
 void definirParcial(bool ligada)
@@ -308,12 +324,15 @@ void medirLeituras(const QString& ini, const QString& banco, std::vector<TTipo>&
     definirForma(TConjunto::TForma::Ficha);
     TPiso piso(banco, U("SYSDBA"), U("masterkey"));
     std::vector<double> msPiso;
-    for (int i = 1; i <= amostras + aquecimento; ++i) {
+    long long paginasPiso = 0, paginasVazias = 0;
+    for (int i = 1; i <= amostras + aquecimento + kContadas; ++i) {
+        const bool contar = i > amostras + aquecimento;
         for (TTipo& t : tipos) {
             const bool corte = t.Forma == TConjunto::TForma::FichaCorte;
             TPainelCorte painel;
             t.Visao->NovaLeitura();
             t.Visao->DefinirCodigoBarras(t.Fichas[forcadas].Codigo(i));
+            const long long paginas = contar ? paginasEscritas(con) : 0;
             const TIdasVoltas antes = con.IdasVoltas();
             QElapsedTimer rel;
             rel.start();
@@ -324,13 +343,24 @@ void medirLeituras(const QString& ini, const QString& banco, std::vector<TTipo>&
                 throw std::runtime_error(QStringLiteral("%1: leitura %2 recusada: %3")
                                              .arg(U(t.Nome), t.Fichas[forcadas].Codigo(i), corte ? painel.Mensagem : t.Visao->Mensagem())
                                              .toStdString());
-            if (i > aquecimento) {
+            if (contar) {
+                t.Paginas += paginasEscritas(con) - paginas;
+            } else if (i > aquecimento) {
                 t.Ms.push_back(ms);
                 const TIdasVoltas d = con.IdasVoltas() - antes;
                 t.Idas = {t.Idas.Conexoes + d.Conexoes, t.Idas.Preparos + d.Preparos, t.Idas.Execucoes + d.Execucoes,
                           t.Idas.Lotes + d.Lotes,       t.Idas.Inicios + d.Inicios,   t.Idas.Commits + d.Commits,
                           t.Idas.Rollbacks + d.Rollbacks, t.Idas.Blobs + d.Blobs,     t.Idas.Infos + d.Infos};
                 ++t.Contadas;
+            }
+            if (contar) {
+                // The count's own cost (its snapshots write nothing, but say so) and the floor's pages.
+                const long long a = paginasEscritas(con);
+                paginasVazias += paginasEscritas(con) - a;
+                const long long b = paginasEscritas(con);
+                piso.InserirComCommit(i);
+                paginasPiso += paginasEscritas(con) - b;
+                continue;
             }
             const double p = piso.InserirComCommit(i);
             if (i > aquecimento) msPiso.push_back(p);
@@ -339,13 +369,20 @@ void medirLeituras(const QString& ini, const QString& banco, std::vector<TTipo>&
     const double p50Piso = percentil(msPiso, 0.5);
     std::printf("\nforced writes %s — piso (INSERT preparado + commit pela API do Firebird): p50 %.3f ms, p99 %.3f ms\n",
                 forcadas ? "ligadas" : "desligadas", p50Piso, percentil(msPiso, 0.99));
-    std::printf("  %-34s %9s %9s %8s   %s\n", "leitura", "p50 ms", "p99 ms", "p50/piso", "idas e voltas por leitura");
+    const double nContadas = double(kContadas * int(tipos.size()));
+    // The count's own snapshot writes a page (its transaction's start): taken off every figure.
+    const double vazias = double(paginasVazias) / nContadas;
+    std::printf("  páginas escritas por commit do piso %.2f (fora a da contagem, %.2f)\n",
+                double(paginasPiso) / nContadas - vazias, vazias);
+    std::printf("  %-34s %9s %9s %8s %8s   %s\n", "leitura", "p50 ms", "p99 ms", "p50/piso", "páginas",
+                "idas e voltas por leitura");
     for (TTipo& t : tipos) {
         const double n = std::max(1, t.Contadas);
         const double p50 = percentil(t.Ms, 0.5);
-        std::printf("  %-34s %9.3f %9.3f %8.1f   %.1f (execuções %.1f, lotes %.1f, inícios %.1f, commits %.1f, "
+        std::printf("  %-34s %9.3f %9.3f %8.1f %8.2f   %.1f (execuções %.1f, lotes %.1f, inícios %.1f, commits %.1f, "
                     "preparos %.1f, outras %.1f)\n",
-                    t.Nome, p50, percentil(t.Ms, 0.99), p50 / p50Piso, double(t.Idas.Total()) / n,
+                    t.Nome, p50, percentil(t.Ms, 0.99), p50 / p50Piso, double(t.Paginas) / kContadas - vazias,
+                    double(t.Idas.Total()) / n,
                     double(t.Idas.Execucoes) / n, double(t.Idas.Lotes) / n, double(t.Idas.Inicios) / n,
                     double(t.Idas.Commits) / n, double(t.Idas.Preparos) / n,
                     double(t.Idas.Conexoes + t.Idas.Rollbacks + t.Idas.Blobs + t.Idas.Infos) / n);
@@ -400,6 +437,7 @@ int main(int argc, char** argv)
     long long postings = 1000000;
     int amostras = 200;
     bool reusar = false, comEstacoes = true, comPartida = true, comForcadas = true;
+    QString soTipo;
     QList<int> nEstacoes{1, 5, 20};
     int ritmoMs = 500, leiturasEstacao = 40;
     const QStringList a = app.arguments();
@@ -411,6 +449,7 @@ int main(int argc, char** argv)
         else if (a[i] == U("--sem-estacoes")) comEstacoes = false;
         else if (a[i] == U("--sem-partida")) comPartida = false;
         else if (a[i] == U("--so-desligadas")) comForcadas = false;
+        else if (a[i] == U("--tipo") && i + 1 < a.size()) soTipo = a[++i];
         else if (a[i] == U("--ritmo-ms") && i + 1 < a.size()) ritmoMs = a[++i].toInt();
         else if (a[i] == U("--leituras-estacao") && i + 1 < a.size()) leiturasEstacao = a[++i].toInt();
         else if (a[i] == U("--estacoes") && i + 1 < a.size()) {
@@ -419,7 +458,7 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr, "uso: quilar_bench [--dir DIR] [--postings N] [--amostras K] [--reusar] "
                                  "[--estacoes 1,5,20] [--ritmo-ms 500] [--leituras-estacao M] [--sem-estacoes] "
-                                 "[--sem-partida] [--so-desligadas]\n");
+                                 "[--sem-partida] [--so-desligadas] [--tipo TEXTO]\n");
             return 2;
         }
     }
@@ -454,6 +493,9 @@ int main(int argc, char** argv)
         const int aquecimento = 20;
         std::vector<TTipo> tipos;
         tipos.push_back({"ficha no setor 02", U("02"), false});
+        // What a factory mostly does: a ticket read again in a later sector.
+        tipos.push_back({"ficha no setor 02, leitura seguinte", U("02"), false});
+        tipos.back().Seguinte = true;
         tipos.push_back({"setor 01 com saída de matéria-prima", U("01"), false});
         tipos.push_back({"setor 08 com entrada em estoque", U("08"), false});
         tipos.push_back({"parcial no setor 02", U("02"), true});
@@ -463,6 +505,10 @@ int main(int argc, char** argv)
         tipos.push_back({"ficha de operação no setor 02", U("02"), false, TConjunto::TForma::FichaOperacao});
         tipos.push_back({"ficha de corte no setor 01", U("01"), false, TConjunto::TForma::FichaCorte});
         tipos.push_back({"injetora no setor 02", U("02"), false, TConjunto::TForma::Injetora});
+        // A profile of one kind: only the kinds whose name holds the text.
+        if (!soTipo.isEmpty())
+            tipos.erase(std::remove_if(tipos.begin(), tipos.end(), [&](const TTipo& t) { return !U(t.Nome).contains(soTipo); }),
+                        tipos.end());
         int base = 900000;
         abrirSistema(ini);
         {
@@ -474,8 +520,14 @@ int main(int argc, char** argv)
                                                    {U("08"), {U("01"), U("02"), U("41"), U("05"), U("06"), U("07")}}};
             for (TTipo& t : tipos)
                 for (TConjunto& c : t.Fichas) {
-                    c = criarFichas(con, base, amostras + aquecimento, antes.value(t.Setor));
+                    c = criarFichas(con, base, amostras + aquecimento + kContadas, antes.value(t.Setor));
                     c.Forma = t.Forma;
+                    if (t.Seguinte) {
+                        TTransacao tr(con);
+                        for (int i = 1; i <= c.Quantidade; ++i)
+                            exec(con, U("insert into TRAVA_FICHA (CHAVE_TF) values (:C)"), {c.Prog(i) + U("/") + c.Ficha(i)});
+                        tr.Commit();
+                    }
                     // Operation sheets' ids have seven digits; the sets' bases are 900000 and up.
                     c.BaseId = t.Forma == TConjunto::TForma::FichaOperacao ? 1000000 + (c.Base % 10000) * 1000 : c.Base * 100;
                     if (t.Forma == TConjunto::TForma::FichaCorte) {

@@ -174,6 +174,40 @@ QStringList ComandosScript(const QByteArray& script)
     return comandos;
 }
 
+namespace {
+// The column definitions of a CREATE TABLE, by column name (constraints left out).
+QList<QPair<QString, QString>> ColunasTabela(const QString& criacao)
+{
+    QList<QPair<QString, QString>> colunas;
+    const int abre = criacao.indexOf(QLatin1Char('('));
+    const int fecha = criacao.lastIndexOf(QLatin1Char(')'));
+    if (abre < 0 || fecha < abre) return colunas;
+    QStringList partes;
+    QString atual;
+    int nivel = 0;
+    for (const QChar c : criacao.mid(abre + 1, fecha - abre - 1)) {
+        if (c == QLatin1Char('(')) ++nivel;
+        else if (c == QLatin1Char(')')) --nivel;
+        if (c == QLatin1Char(',') && nivel == 0) {
+            partes << atual.trimmed();
+            atual.clear();
+        } else {
+            atual += c;
+        }
+    }
+    partes << atual.trimmed();
+    static const QRegularExpression restricao(QStringLiteral("^(CONSTRAINT|PRIMARY|UNIQUE|FOREIGN|CHECK)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    for (const QString& p : std::as_const(partes)) {
+        if (p.isEmpty() || restricao.match(p).hasMatch()) continue;
+        QString nome = p.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+        nome.remove(QLatin1Char('"'));
+        colunas << qMakePair(nome.toUpper(), p.simplified());
+    }
+    return colunas;
+}
+} // namespace
+
 QStringList Atualizar(const QString& banco, const QString& schema)
 {
     const QStringList comandos = ComandosScript(lerArquivo(schema, "schema"));
@@ -218,7 +252,24 @@ QStringList Atualizar(const QString& banco, const QString& schema)
             if (m.hasMatch()) {
                 const QString tipo = m.captured(1).toUpper();
                 const QString nome = m.captured(2).toUpper();
-                if (existe(catalogo.value(tipo), nome)) continue;
+                if (existe(catalogo.value(tipo), nome)) {
+                    if (tipo != QLatin1String("TABLE")) continue;
+                    // Our own tables get the columns a newer schema gave them (nullable, or with a
+                    // default: rows already there stay valid).
+                    for (const auto& [coluna, definicao] : ColunasTabela(c)) {
+                        q.SetSQL(QStringLiteral("select count(*) as N from RDB$RELATION_FIELDS "
+                                                "where RDB$RELATION_NAME = :T and RDB$FIELD_NAME = :C"));
+                        q.SetParam(QStringLiteral("T"), nome);
+                        q.SetParam(QStringLiteral("C"), coluna);
+                        q.Open();
+                        const bool tem = q.AsInteger(QStringLiteral("N")) > 0;
+                        q.Close();
+                        if (tem) continue;
+                        criados << QStringLiteral("COLUMN %1.%2").arg(nome, coluna);
+                        script += QStringLiteral("ALTER TABLE %1 ADD %2").arg(nome, definicao).toUtf8() + "^\n";
+                    }
+                    continue;
+                }
                 if (tipo == QLatin1String("TABLE")) tabelasNovas.insert(nome);
                 criados << tipo + QLatin1Char(' ') + nome;
             } else {

@@ -365,19 +365,13 @@ CREATE INDEX IX_PRODUCAO_SETOR_CODCXCOLET ON PRODUCAO_SETOR (CODCXCOLET_PS, SETO
 CREATE INDEX IX_PRODUCAO_SETOR_SUBPROD_MP ON PRODUCAO_SETOR (SUBPROD_MPRIMA_ID_PS);
 
 -- One row per ticket ever posted ("PROG/FICHA", or "FC/<id>" for a cut sheet): a posting writes its
--- ticket's row first, so postings of one ticket from several stations take turns.
+-- ticket's row first, so postings of one ticket from several stations take turns. The same write
+-- leaves the reading's id: after a commit that got no answer (server stopped, link lost) the station
+-- looks its reading up by the ticket and that id before it tells the operator whether it was posted.
 CREATE TABLE TRAVA_FICHA (
-  CHAVE_TF  VARCHAR(24) NOT NULL,
+  CHAVE_TF       VARCHAR(24) NOT NULL,
+  ID_LEITURA_TF  VARCHAR(36),
   CONSTRAINT PK_TRAVA_FICHA PRIMARY KEY (CHAVE_TF)
-);
-
--- One row per committed reading, written by the reading's own transaction. After a commit that got
--- no answer (server stopped, link lost) the station looks its reading up here before it tells the
--- operator whether it was posted.
-CREATE TABLE LEITURA_ESTACAO (
-  ID_LE    VARCHAR(36) NOT NULL,
-  DATA_LE  TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
-  CONSTRAINT PK_LEITURA_ESTACAO PRIMARY KEY (ID_LE)
 );
 
 -- One row per transaction and posting day for every posting dated before the day the transaction

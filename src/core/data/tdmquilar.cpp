@@ -632,8 +632,14 @@ TSQLQuery& TdmQuilar::Postagens() { return m_validacao->Postagens(); }
 TSQLQuery& TdmQuilar::FichaCorte() { return m_validacao->FichaCorte(); }
 bool TdmQuilar::PostagensDaValidacao() const { return m_validacao->PostagensDaValidacao(); }
 
-void TdmQuilar::TomarVezFicha(const QString& chave) { m_validacao->TomarVez(chave); }
-void TdmQuilar::TomarVezFichaNaValidacao(const QString& chave) { m_validacao->TomarVezNaValidacao(chave); }
+void TdmQuilar::TomarVezFicha(const QString& chave, const QString& idLeitura)
+{
+    m_validacao->TomarVez(chave, idLeitura);
+}
+void TdmQuilar::TomarVezFichaNaValidacao(const QString& chave, const QString& idLeitura)
+{
+    m_validacao->TomarVezNaValidacao(chave, idLeitura);
+}
 bool TdmQuilar::VezFichaPendente() const { return m_validacao->VezPendente(); }
 void TdmQuilar::DescartarVezFicha() { m_validacao->DescartarVez(); }
 

@@ -118,9 +118,10 @@ public:
     TRetorno ValidarAtualizacao();
     // Copies `dados` in, validates, and copies the record back into `dados`.
     TRetorno ValidarAtualizacao(TDadosQuilar& dados);
-    // The ticket's turn in the reading's transaction: now, or with the next validation's first read.
-    void TomarVezFicha(const QString& chave);
-    void TomarVezFichaNaValidacao(const QString& chave);
+    // The ticket's turn in the reading's transaction, with the reading's id (none: a null id): now,
+    // or with the next validation's first read.
+    void TomarVezFicha(const QString& chave, const QString& idLeitura = {});
+    void TomarVezFichaNaValidacao(const QString& chave, const QString& idLeitura = {});
     bool VezFichaPendente() const;
     void DescartarVezFicha();
     // Ok when the sheet has no per-sector operation sheet with operations still to record.

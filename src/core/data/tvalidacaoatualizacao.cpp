@@ -21,8 +21,11 @@ QStringList SepararVirgulas(const QString& s)
 
 // The ticket's turn: its row is written first in the reading's transaction. A second station's
 // write waits for the first to end (bounded by the connection's lock wait) and then fails with a
-// conflict, after which its reading starts over and sees the first station's posting.
-const char* const kSqlVez = R"(update or insert into TRAVA_FICHA (CHAVE_TF) values (:CHAVE) matching (CHAVE_TF))";
+// conflict, after which its reading starts over and sees the first station's posting. The row
+// keeps the id of the last reading that took it: a reading whose commit got no answer is looked
+// up there, at no page written beyond the turn's own.
+const char* const kSqlVez =
+    R"(update or insert into TRAVA_FICHA (CHAVE_TF, ID_LEITURA_TF) values (:CHAVE, :ID_LEITURA) matching (CHAVE_TF))";
 
 // The sheet's single-row facts the checks need (operation sheets pending in the sector, the
 // program closed, the sheet's pairs, sub-sheets posted in the sector).
@@ -87,6 +90,7 @@ TValidacaoAtualizacao::TBlocoLeitura TValidacaoAtualizacao::MontarBloco(bool por
         postagens << (c == QLatin1String("SETOR_AGRUP") ? QStringLiteral("SETOR_AGRUP type of column SETOR.SETOR_AGRUP_SE")
                                                           : QStringLiteral("%1 type of column PRODUCAO_SETOR.%1").arg(c));
     QStringList entradas{QStringLiteral("CHAVE type of column TRAVA_FICHA.CHAVE_TF = :CHAVE"),
+                         QStringLiteral("ID_LEITURA type of column TRAVA_FICHA.ID_LEITURA_TF = :ID_LEITURA"),
                          QStringLiteral("PROG type of column PRODUCAO_SETOR.PROG_PS = :PROG"),
                          QStringLiteral("FICHA type of column PRODUCAO_SETOR.FICHA_PS = :FICHA"),
                          QStringLiteral("SETOR type of column PRODUCAO_SETOR.SETOR_PS = :SETOR")};
@@ -161,10 +165,13 @@ void TValidacaoAtualizacao::AtribuirConexao(TConexao* conexao)
     m_blocos.clear();
 }
 
-void TValidacaoAtualizacao::TomarVez(const QString& chave)
+void TValidacaoAtualizacao::TomarVez(const QString& chave, const QString& idLeitura)
 {
-    m_sqlVez.SetParam(QStringLiteral("CHAVE"), chave); // before the clear: `chave` may be the pending key itself
+    // Bound before the clear: the arguments may be the pending turn itself.
+    m_sqlVez.SetParam(QStringLiteral("CHAVE"), chave);
+    m_sqlVez.SetParam(QStringLiteral("ID_LEITURA"), idLeitura.isEmpty() ? QVariant(QVariant::String) : QVariant(idLeitura));
     m_vezPendente.clear();
+    m_idLeituraVez.clear();
     m_sqlVez.ExecSQL();
 }
 
@@ -189,7 +196,7 @@ TRetorno TValidacaoAtualizacao::Validar()
     if (VezPendente() && Checagens().data() == kChecagensFicha) {
         m_dm.AtualizarCadastros(&FatosFicha());
     } else {
-        if (VezPendente()) TomarVez(m_vezPendente);
+        if (VezPendente()) TomarVez(m_vezPendente, m_idLeituraVez);
         m_dm.AtualizarCadastros();
     }
     const TConfigQuilar& cfg = m_dm.Config();
@@ -666,6 +673,7 @@ void TValidacaoAtualizacao::LerComVez()
     TSQLQuery& q = m_sqlVezTudo;
     q.SetSQL(b.Texto); // the same text at every reading of this shape: cheap
     q.SetParam(QStringLiteral("CHAVE"), m_vezPendente);
+    q.SetParam(QStringLiteral("ID_LEITURA"), m_idLeituraVez.isEmpty() ? QVariant(QVariant::String) : QVariant(m_idLeituraVez));
     q.SetParam(QStringLiteral("PROG"), d.Prog);
     q.SetParam(QStringLiteral("FICHA"), d.Ficha);
     q.SetParam(QStringLiteral("SETOR"), d.Setor);
@@ -673,6 +681,7 @@ void TValidacaoAtualizacao::LerComVez()
     if (porSubProd) q.SetParam(QStringLiteral("SUBPROD"), d.IdSubProd);
     q.Open();
     m_vezPendente.clear();
+    m_idLeituraVez.clear();
 
     const int nFatos = int(b.CamposFatos.size()), nItens = int(b.CamposItens.size());
     const int nPostagens = int(b.CamposPostagens.size());

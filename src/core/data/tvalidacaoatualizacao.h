@@ -24,12 +24,21 @@ public:
     // Validates dm.DadosQuilar in place.
     TRetorno Validar();
 
-    // The ticket's turn (its row in TRAVA_FICHA written in the reading's transaction), now, or
-    // with the first thing the next validation reads (the sheet's facts: one round trip for both).
-    void TomarVez(const QString& chave);
-    void TomarVezNaValidacao(const QString& chave) { m_vezPendente = chave; }
+    // The ticket's turn (its row in TRAVA_FICHA written in the reading's transaction, with the
+    // reading's id), now, or with the first thing the next validation reads (the sheet's facts:
+    // one round trip for both).
+    void TomarVez(const QString& chave, const QString& idLeitura);
+    void TomarVezNaValidacao(const QString& chave, const QString& idLeitura)
+    {
+        m_vezPendente = chave;
+        m_idLeituraVez = idLeitura;
+    }
     bool VezPendente() const { return !m_vezPendente.isEmpty(); }
-    void DescartarVez() { m_vezPendente.clear(); }
+    void DescartarVez()
+    {
+        m_vezPendente.clear();
+        m_idLeituraVez.clear();
+    }
 
     TSQLQuery& ItensFicha() { return m_sqlItensFicha; }
     TSQLQuery& Postagens() { return m_sqlPostagens; }
@@ -113,7 +122,7 @@ private:
     bool m_itensLidos = false;
     bool m_fatosLidos = false;
     TSQLQuery* m_fatos = nullptr; // the set that holds them
-    QString m_vezPendente;
+    QString m_vezPendente, m_idLeituraVez;
     TSQLQuery m_sqlVez, m_sqlVezTudo, m_sqlFatosVez;
     QHash<int, TBlocoLeitura> m_blocos;
 

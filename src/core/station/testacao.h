@@ -188,15 +188,12 @@ private:
 
     void CarregarListas();
     void ResolverDuvida(const QString& descricaoAtual);
-    void RegistrarLeitura(); // the reading's id, in its transaction, just before the commit
-    static QString NovoIdLeitura();
-    void PurgarLeituras(); // records older than the lookup of a reading in doubt can need
+    QString NovoIdLeitura(); // the id a reading's turn carries
     void PrepararConexao();
     void Tons(const int (*tons)[2], int n);
     void AtualizarTimer1PorSetor();
     void ExibirItemFicha();
-    // Writes the reading's posting: a new row (with the reading's record when the reading has its
-    // own transaction), or the exit of the sector's entry posting.
+    // Writes the reading's posting: a new row, or the exit of the sector's entry posting.
     void GravarPostagem(const TLeituraCodigo& l, double qtde, const TDataBaixa& db);
     // Shared by the box, sub-product, operation-sheet and moulding-line readings.
     void IniciarLeituraCodigo();
@@ -217,7 +214,7 @@ private:
     // each kind readable top to bottom in its file while the order lives here once.
     struct TPassosLeitura {
         std::function<bool()> Validar;     // false: refused, nothing kept (UltimaRecusa() says why)
-        std::function<void()> Gravar;      // the posting, with the reading's record
+        std::function<void()> Gravar;      // the posting
         std::function<void()> Seguimentos; // raw material, stock, outsourcing, item release, ...
         std::function<void()> Exibir;      // counters, details, pending figures, broadcasts, message
         std::function<void()> Recusar;     // unset: the red strip with UltimaRecusa()

@@ -49,32 +49,28 @@ struct TEstacao::Privado {
 
     // statements, kept so prepared handles are reused
     TSQLQuery sqlItens, sqlInserirSaida, sqlInserirEntrada, sqlCompletarEntrada;
-    TSQLQuery sqlInserirSaidaLeitura, sqlInserirEntradaLeitura; // the same, with the reading's record
     TSQLQuery sqlExterno, sqlReplicar, sqlInserirReplica;
     TSQLQuery sqlMPrimaProcesso, sqlOrdemEntradaMP, sqlInserirEntradaMP, sqlCodCxUnit;
     TSQLQuery sqlFoto, sqlSetoresFunc, sqlFuncSetor, sqlLista;
     TSQLQuery sqlCxColetAtu, sqlInjContaSub, sqlInjContaBaixa, sqlInjContaBaixaRelogio, sqlInjSubFicha;
     TSQLQuery sqlInjUltima, sqlInjOperacao, sqlInjInserirOp;
     TSQLQuery sqlGradeFicha, sqlGradeSubFicha, sqlGradePostada, sqlUltVolume;
-    TSQLQuery sqlIdParcial, sqlInserirParcial, sqlInserirParcialLeitura, sqlInserirGradeParcial;
+    TSQLQuery sqlIdParcial, sqlInserirParcial, sqlInserirGradeParcial;
 
     // a lost connection and a reading in doubt
     TConexao* conexao = nullptr;
-    bool registraLeituras = false;     // LEITURA_ESTACAO exists
-    bool naConexao = false;            // an action of ExecutarNaConexao is under way
-    QString descricaoLeitura;          // what that action reads
-    QString idEmCommit;                // id sent with the commit under way
-    bool leituraPropria = false;       // inside TransacaoLeitura, in a transaction of its own
-    QString duvidaId, duvidaDescricao; // the reading whose commit got no answer
-    TSQLQuery sqlRegistrarLeitura, sqlProcurarLeitura;
+    bool naConexao = false;                // an action of ExecutarNaConexao is under way
+    QString descricaoLeitura;              // what that action reads
+    QString idEmCommit, chaveEmCommit;     // the reading's id and its turn's key, with the commit under way
+    bool leituraPropria = false;           // inside TransacaoLeitura, in a transaction of its own
+    QString duvidaId, duvidaChave, duvidaDescricao; // the reading whose commit got no answer
+    QString prefixoLeitura;                // this station's readings' ids: the prefix and a count
+    quint64 contadorLeituras = 0;
+    TSQLQuery sqlProcurarLeitura;
 };
 
 namespace estacao {
 
 inline bool empresa(const TConfigEstacao& c, const char* codigo) { return c.CodEmpresa == QLatin1String(codigo); }
-
-// A posting's insert and the reading's record (LEITURA_ESTACAO, parameter ID_LEITURA) as one
-// statement.
-QString ComRegistroLeitura(const QString& insercao);
 
 } // namespace estacao

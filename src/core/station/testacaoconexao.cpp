@@ -12,33 +12,36 @@
 
 namespace {
 
-const char* const kSqlTemLeituras =
-    R"(select count(*) as N from RDB$RELATIONS where RDB$RELATION_NAME = 'LEITURA_ESTACAO')";
-const char* const kSqlRegistrarLeitura = R"(insert into LEITURA_ESTACAO (ID_LE) values (:ID))";
-const char* const kSqlProcurarLeitura = R"(select count(*) as N from LEITURA_ESTACAO where ID_LE = :ID)";
-// Ids begin with their UTC moment, so the key's index serves the purge.
-const char* const kSqlPurgarLeituras = R"(delete from LEITURA_ESTACAO where ID_LE < :LIMITE)";
-// A reading in doubt is looked up by the station's next action; a week covers a station left off
-// over a holiday and clocks that disagree by days.
-constexpr int kDiasLeituras = 7;
+const char* const kSqlTemIdLeitura = R"(select count(*) as N from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'TRAVA_FICHA' and RDB$FIELD_NAME = 'ID_LEITURA_TF')";
+// The ticket's key and the id: the turn's primary key, no other index. A later reading of the same
+// ticket (another station, before this one's next action) leaves its own id there, and the answer
+// becomes "not posted": the operator reads it again and, posted or not, the validation decides as
+// always (refused as already posted when it was) — nothing lost, nothing doubled.
+const char* const kSqlProcurarLeitura =
+    R"(select count(*) as N from TRAVA_FICHA where CHAVE_TF = :CHAVE and ID_LEITURA_TF = :ID)";
 
 } // namespace
 
 void TEstacao::PrepararConexao()
 {
     TConexao* con = m_d->conexao;
-    m_d->sqlRegistrarLeitura.SetConexao(con);
-    m_d->sqlRegistrarLeitura.SetSQL(QString::fromUtf8(kSqlRegistrarLeitura));
     m_d->sqlProcurarLeitura.SetConexao(con);
     m_d->sqlProcurarLeitura.SetSQL(QString::fromUtf8(kSqlProcurarLeitura));
     m_d->sqlProcurarLeitura.LinhaUnica = true;
-    // A database made before the table existed still posts; its readings just carry no id.
-    TSQLQuery q(con, QStringLiteral("sqlTemLeituras"));
-    q.SetSQL(QString::fromUtf8(kSqlTemLeituras));
+    // Every reading's turn writes its id: a database made before that must be brought up first.
+    TSQLQuery q(con, QStringLiteral("sqlTemIdLeitura"));
+    q.SetSQL(QString::fromUtf8(kSqlTemIdLeitura));
     q.Open();
-    m_d->registraLeituras = q.AsInteger(QStringLiteral("N")) > 0;
+    const bool temId = q.AsInteger(QStringLiteral("N")) > 0;
     q.Close();
-    if (m_d->registraLeituras) PurgarLeituras();
+    if (!temId)
+        throw EQuilarError(QStringLiteral("O banco de dados é de uma versão anterior da estação (falta a coluna "
+                                          "TRAVA_FICHA.ID_LEITURA_TF). Atualize-o com: quilar-db atualizar BANCO"));
+    // The moment (UTC) and 10 random hex digits, then a count: unique among the stations that
+    // read a ticket, and no clock or random source read per reading.
+    m_d->prefixoLeitura = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-')
+                          + QUuid::createUuid().toString(QUuid::Id128).left(10) + QLatin1Char('-');
+    m_d->contadorLeituras = 0;
     IVisaoEstacao& v = m_d->visao;
     con->AoMudarEstado = [&v](bool conectada) { v.ExibirConexao(conectada); };
 }
@@ -85,12 +88,13 @@ void TEstacao::ExecutarNaConexao(const QString& descricao, const std::function<v
         qCWarning(lcEstacao).noquote() << "setor" << SetorAtual << "conexão perdida:" << e.Detalhe();
         if (e.DuranteCommit() && !m_d->idEmCommit.isEmpty()) {
             m_d->duvidaId = m_d->idEmCommit;
+            m_d->duvidaChave = m_d->chaveEmCommit;
             m_d->duvidaDescricao = descricao.isEmpty() ? QStringLiteral("?") : descricao;
             MostrarErro(QStringLiteral("Sem conexão com o banco de dados ao gravar a leitura %1. Ela será conferida "
                                        "assim que a conexão voltar: leia o próximo código.")
                             .arg(m_d->duvidaDescricao));
         } else if (e.DuranteCommit() && !descricao.isEmpty()) {
-            // A database without the readings' table: there is nothing to look up later.
+            // A commit that carried no reading's id: there is nothing to look up later.
             MostrarErro(QStringLiteral("Sem conexão com o banco de dados ao gravar a leitura %1: não foi possível "
                                        "confirmar se ela foi gravada.")
                             .arg(descricao));
@@ -107,12 +111,14 @@ void TEstacao::ExecutarNaConexao(const QString& descricao, const std::function<v
 void TEstacao::ResolverDuvida(const QString& descricaoAtual)
 {
     // While the server is still away this throws again, and the doubt stays.
+    m_d->sqlProcurarLeitura.SetParam(QStringLiteral("CHAVE"), m_d->duvidaChave);
     m_d->sqlProcurarLeitura.SetParam(QStringLiteral("ID"), m_d->duvidaId);
     m_d->sqlProcurarLeitura.Open();
     const bool gravada = m_d->sqlProcurarLeitura.AsInteger(QStringLiteral("N")) > 0;
     m_d->sqlProcurarLeitura.Close();
     const QString anterior = m_d->duvidaDescricao;
     m_d->duvidaId.clear();
+    m_d->duvidaChave.clear();
     m_d->duvidaDescricao.clear();
     qCInfo(lcEstacao).noquote() << "leitura em dúvida" << anterior << (gravada ? "gravada" : "não gravada");
     // This action only asked: what it read must be read again, and so must a reading that was lost.
@@ -130,35 +136,4 @@ void TEstacao::ResolverDuvida(const QString& descricaoAtual)
     }
 }
 
-QString TEstacao::NovoIdLeitura()
-{
-    // The moment (17 characters, UTC), then 18 random hex digits: unique, and ordered by age.
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-')
-           + QUuid::createUuid().toString(QUuid::Id128).left(18);
-}
-
-void TEstacao::PurgarLeituras()
-{
-    const QString limite = QDateTime::currentDateTimeUtc().addDays(-kDiasLeituras).toString(QStringLiteral("yyyyMMdd"));
-    try {
-        TTransacao tr(*m_d->conexao);
-        TSQLQuery q(m_d->conexao, QStringLiteral("sqlPurgarLeituras"));
-        q.SetSQL(QString::fromUtf8(kSqlPurgarLeituras));
-        q.SetParam(QStringLiteral("LIMITE"), limite);
-        q.ExecSQL();
-        tr.Commit();
-    } catch (const EDatabaseError& e) {
-        // Another station purging the same rows at its start: they go with its commit.
-        qCInfo(lcEstacao).noquote() << "registros de leituras antigos não apagados:" << e.Mensagem();
-    }
-}
-
-void TEstacao::RegistrarLeitura()
-{
-    if (!m_d->registraLeituras) return;
-    // Written in the reading's own transaction: the id is there exactly when the reading is.
-    const QString id = NovoIdLeitura();
-    m_d->sqlRegistrarLeitura.SetParam(QStringLiteral("ID"), id);
-    m_d->sqlRegistrarLeitura.ExecSQL();
-    m_d->idEmCommit = id;
-}
+QString TEstacao::NovoIdLeitura() { return m_d->prefixoLeitura + QString::number(++m_d->contadorLeituras, 16); }

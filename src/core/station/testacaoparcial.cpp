@@ -46,7 +46,6 @@ void TEstacao::Privado::PrepararParcial(TConexao* con)
         {&sqlUltVolume, QString::fromUtf8(kSqlUltVolume)},
         {&sqlIdParcial, QString::fromUtf8(kSqlIdParcial)},
         {&sqlInserirParcial, QString::fromUtf8(kSqlInserirParcial)},
-        {&sqlInserirParcialLeitura, estacao::ComRegistroLeitura(QString::fromUtf8(kSqlInserirParcial))},
         {&sqlInserirGradeParcial, QString::fromUtf8(kSqlInserirGradeParcial)}};
     for (const auto& [q, sql] : sqls) {
         q->SetConexao(con);
@@ -238,11 +237,7 @@ void TEstacao::GravarBaixaParcial(const TLeituraCodigo& l, int id, const TDataBa
         volume = m_d->sqlUltVolume.AsInteger(QStringLiteral("ULTVOL")) + 1;
         m_d->sqlUltVolume.Close();
     }
-    // The reading's record goes with the posting when the reading has its own transaction.
-    const bool comRegistro = m_d->leituraPropria && m_d->registraLeituras && m_d->idEmCommit.isEmpty();
-    TSQLQuery& q = comRegistro ? m_d->sqlInserirParcialLeitura : m_d->sqlInserirParcial;
-    const QString idLeitura = comRegistro ? NovoIdLeitura() : QString();
-    if (comRegistro) q.SetParam(QStringLiteral("ID_LEITURA"), idLeitura);
+    TSQLQuery& q = m_d->sqlInserirParcial;
     q.SetParam(QStringLiteral("ID"), id);
     q.SetParam(QStringLiteral("PROG"), l.Prog);
     q.SetParam(QStringLiteral("FICHA"), l.Ficha);
@@ -258,7 +253,6 @@ void TEstacao::GravarBaixaParcial(const TLeituraCodigo& l, int id, const TDataBa
     q.SetParam(QStringLiteral("VOLUME"), volume);
     q.SetParam(QStringLiteral("MANUAL"), db.Manual);
     q.ExecSQL();
-    if (comRegistro) m_d->idEmCommit = idLeitura;
 
     m_d->linhaGravada.clear();
     m_d->linhaGravada.insert(QStringLiteral("ID_PS"), id);

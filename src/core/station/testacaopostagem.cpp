@@ -67,41 +67,15 @@ const char* const kSqlCodCxUnit =
 
 } // namespace
 
-// The posting and the reading's record travel as one statement: the record's insert is appended
-// to the posting's, whose values become the block's parameters, typed after the columns they fill.
-QString estacao::ComRegistroLeitura(const QString& insercao)
-{
-    const int abre = insercao.indexOf(QLatin1Char('('));
-    const int fecha = insercao.indexOf(QLatin1Char(')'), abre);
-    const QString tabela = insercao.left(abre).simplified().section(QLatin1Char(' '), 2, 2);
-    const QStringList colunas = insercao.mid(abre + 1, fecha - abre - 1).split(QLatin1Char(','));
-    const int valores = insercao.indexOf(QLatin1Char('('), insercao.indexOf(QLatin1String("values"), fecha, Qt::CaseInsensitive));
-    const QStringList itens =
-        insercao.mid(valores + 1, insercao.lastIndexOf(QLatin1Char(')')) - valores - 1).split(QLatin1Char(','));
-    Q_ASSERT(colunas.size() == itens.size());
-    QStringList parametros;
-    for (int i = 0; i < itens.size(); ++i) {
-        const QString v = itens[i].trimmed();
-        if (v.startsWith(QLatin1Char(':')))
-            parametros << QStringLiteral("%1 type of column %2.%3 = %4").arg(v.mid(1), tabela, colunas[i].trimmed(), v);
-    }
-    parametros << QStringLiteral("ID_LEITURA type of column LEITURA_ESTACAO.ID_LE = :ID_LEITURA");
-    return QStringLiteral("execute block (%1)\nas\nbegin\n%2;\ninsert into LEITURA_ESTACAO (ID_LE) values (:ID_LEITURA);\nend")
-        .arg(parametros.join(QStringLiteral(", ")), insercao);
-}
-
 void TEstacao::Privado::PrepararPostagem(TConexao* con)
 {
-    for (TSQLQuery* q : {&sqlItens, &sqlInserirSaida, &sqlInserirEntrada, &sqlInserirSaidaLeitura,
-                         &sqlInserirEntradaLeitura, &sqlCompletarEntrada,
+    for (TSQLQuery* q : {&sqlItens, &sqlInserirSaida, &sqlInserirEntrada, &sqlCompletarEntrada,
                          &sqlExterno, &sqlReplicar, &sqlInserirReplica, &sqlMPrimaProcesso, &sqlOrdemEntradaMP,
                          &sqlInserirEntradaMP, &sqlCodCxUnit})
         q->SetConexao(con);
     sqlItens.SetSQL(SqlItensFicha());
     sqlInserirSaida.SetSQL(QString::fromUtf8(kSqlInserirSaida));
     sqlInserirEntrada.SetSQL(QString::fromUtf8(kSqlInserirEntrada));
-    sqlInserirSaidaLeitura.SetSQL(estacao::ComRegistroLeitura(QString::fromUtf8(kSqlInserirSaida)));
-    sqlInserirEntradaLeitura.SetSQL(estacao::ComRegistroLeitura(QString::fromUtf8(kSqlInserirEntrada)));
     sqlCompletarEntrada.SetSQL(QString::fromUtf8(kSqlCompletarEntrada));
     sqlReplicar.SetSQL(QString::fromUtf8(kSqlReplicar));
     sqlInserirReplica.SetSQL(QString::fromUtf8(kSqlInserirReplica));
@@ -220,17 +194,23 @@ bool TEstacao::TransacaoLeitura(const QString& chaveFicha, const std::function<b
     } fim{m_d->leituraPropria, Dm()};
     for (int tentativa = 1;; ++tentativa) {
         std::optional<TTransacao> tr(std::in_place, con);
-        m_d->idEmCommit.clear(); // an earlier attempt's record rolled back with it
+        m_d->idEmCommit.clear();
         m_d->leituraPropria = tr->Propria();
         try {
-            if (vez == TVez::NaValidacao) Dm().TomarVezFichaNaValidacao(chaveFicha); // with the sheet's facts
-            else if (vez == TVez::Separada) Dm().TomarVezFicha(chaveFicha);
+            // The turn's row keeps this reading's id. A refusal rolls it back with everything else;
+            // inside a caller's transaction the id is never looked up (that caller commits).
+            const QString id = NovoIdLeitura();
+            if (vez == TVez::NaValidacao) Dm().TomarVezFichaNaValidacao(chaveFicha, id); // with the sheet's facts
+            else if (vez == TVez::Separada) Dm().TomarVezFicha(chaveFicha, id);
             if (!trabalho()) return false; // the refusal's transaction rolls back here
             // Written without the turn: a validation that read nothing of the ticket, or a reading
             // meant to write nothing.
             if (vez == TVez::Nenhuma || Dm().VezFichaPendente())
                 throw EQuilarError(QStringLiteral("Leitura gravada sem a vez da ficha."));
-            if (tr->Propria() && m_d->idEmCommit.isEmpty()) RegistrarLeitura(); // not written with the posting
+            if (tr->Propria()) {
+                m_d->idEmCommit = id;
+                m_d->chaveEmCommit = chaveFicha;
+            }
             tr->Commit();
             m_d->idEmCommit.clear();
             return true;
@@ -413,11 +393,7 @@ void TEstacao::GravarPostagem(const TLeituraCodigo& l, double qtde, const TDataB
         // No entry of this sector is loaded (the screen and the validation disagree on the mode):
         // a new exit posting, never a change to another sector's row.
     }
-    const bool comRegistro = m_d->leituraPropria && m_d->registraLeituras && m_d->idEmCommit.isEmpty();
-    TSQLQuery& q = comRegistro ? (entrada ? m_d->sqlInserirEntradaLeitura : m_d->sqlInserirSaidaLeitura)
-                               : (entrada ? m_d->sqlInserirEntrada : m_d->sqlInserirSaida);
-    const QString idLeitura = comRegistro ? NovoIdLeitura() : QString();
-    if (comRegistro) q.SetParam(QStringLiteral("ID_LEITURA"), idLeitura);
+    TSQLQuery& q = entrada ? m_d->sqlInserirEntrada : m_d->sqlInserirSaida;
     q.SetParam(QStringLiteral("PROG"), l.Prog);
     q.SetParam(QStringLiteral("FICHA"), l.Ficha);
     q.SetParam(QStringLiteral("SUBFICHA"), l.SubFicha);
@@ -435,7 +411,6 @@ void TEstacao::GravarPostagem(const TLeituraCodigo& l, double qtde, const TDataB
     q.SetParam(QStringLiteral("ID_SUBPROD"), id(l.IdSubProd));
     q.SetParam(QStringLiteral("SUBPROD_MPRIMA"), id(l.SubProdMPrimaId));
     q.ExecSQL();
-    if (comRegistro) m_d->idEmCommit = idLeitura;
 
     // The key is the database's; the panel row is shown without it until the next load.
     m_d->linhaGravada.clear();

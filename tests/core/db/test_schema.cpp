@@ -448,12 +448,12 @@ TEST_F(SchemaFerramenta, AtualizarCriaSoOQueFaltaEGuardaOsDados)
     };
     Rodar({QStringLiteral("criar"), m_banco, QStringLiteral("--rapido")});
     const QStringList completo = objetos();
-    // An older database: without the station's turn, reading record and past-change objects, and
+    // An older database: without the station's turn and past-change objects, and
     // with a posting of its own.
     for (const char* ddl :
          {"drop trigger PRODUCAO_SETOR_PASSADO", "drop procedure TOTAIS_DIAS_SETOR", "drop table TOTAL_DIA_SETOR",
           "drop table TOTAL_DIA", "drop table ALTERACAO_PASSADO", "drop sequence ID_ALTERACAO_PASSADO",
-          "drop table TRAVA_FICHA", "drop table LEITURA_ESTACAO", "drop index IX_PRODUCAO_SETOR_DTSAIDA_D"}) {
+          "drop table TRAVA_FICHA", "drop index IX_PRODUCAO_SETOR_DTSAIDA_D"}) {
         Consulta(QStringLiteral("select 1 from RDB$DATABASE")); // opens the test's link
         m_con->IniciarTransacao();
         TSQLQuery d(m_con.get());
@@ -490,12 +490,44 @@ TEST_F(SchemaFerramenta, AtualizarCriaSoOQueFaltaEGuardaOsDados)
     EXPECT_EQ(texto(criados), texto(faltavam));
     EXPECT_EQ(texto(objetos()), texto(completo));
     EXPECT_EQ(Numero(QStringLiteral("select count(*) from PRODUCAO_SETOR where QTDE_PS = 12")), 1);
-    for (const char* t : {"TRAVA_FICHA", "LEITURA_ESTACAO", "ALTERACAO_PASSADO", "TOTAL_DIA", "TOTAL_DIA_SETOR"})
+    for (const char* t : {"TRAVA_FICHA", "ALTERACAO_PASSADO", "TOTAL_DIA", "TOTAL_DIA_SETOR"})
         EXPECT_TRUE(podeGravar(t)) << t; // the role was given the new tables
     EXPECT_EQ(Numero(QStringLiteral("select count(*) from CONFIG")), 1);
 
     EXPECT_EQ(Rodar({QStringLiteral("atualizar"), m_banco}), QStringLiteral("o banco já está atualizado\n"));
     EXPECT_EQ(texto(objetos()), texto(completo));
+}
+
+// An existing table of ours gets the columns a newer schema gave it; its rows stay, and the
+// column list's parsing leaves constraints and the commas inside types alone.
+TEST_F(SchemaFerramenta, AtualizarDaAsTabelasExistentesAsColunasNovas)
+{
+    Rodar({QStringLiteral("criar"), m_banco, QStringLiteral("--rapido")});
+    Consulta(QStringLiteral("select 1 from RDB$DATABASE"));
+    for (const char* sql : {"alter table TRAVA_FICHA drop ID_LEITURA_TF", "alter table PRODUCAO_SETOR drop QTREAL_PS",
+                            "insert into TRAVA_FICHA (CHAVE_TF) values ('000001/0001')"}) {
+        m_con->IniciarTransacao();
+        TSQLQuery d(m_con.get());
+        d.SetSQL(QString::fromUtf8(sql));
+        d.ExecSQL();
+        m_con->Commit();
+    }
+    const QString tipoQtreal = QStringLiteral("select F.RDB$FIELD_TYPE * 1000 + coalesce(F.RDB$FIELD_SCALE, 0) "
+                                              "from RDB$RELATION_FIELDS R join RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                              "where R.RDB$RELATION_NAME = 'PRODUCAO_SETOR' and R.RDB$FIELD_NAME = :C");
+    const QString saida = Rodar({QStringLiteral("atualizar"), m_banco});
+    EXPECT_EQ(saida, QStringLiteral("criado: COLUMN PRODUCAO_SETOR.QTREAL_PS\ncriado: COLUMN TRAVA_FICHA.ID_LEITURA_TF\n"))
+        << saida.toStdString();
+    EXPECT_EQ(Numero(QStringLiteral("select count(*) from TRAVA_FICHA where CHAVE_TF = '000001/0001' and ID_LEITURA_TF is null")), 1);
+    // The new column is the schema's: written and read back.
+    Consulta(QStringLiteral("select 1 from RDB$DATABASE"));
+    m_con->IniciarTransacao();
+    TSQLQuery u(m_con.get());
+    u.SetSQL(QStringLiteral("update TRAVA_FICHA set ID_LEITURA_TF = 'x' where CHAVE_TF = '000001/0001'"));
+    EXPECT_EQ(u.ExecSQL(), 1);
+    m_con->Commit();
+    EXPECT_EQ(Numero(tipoQtreal, {QStringLiteral("QTDE_PS")}), Numero(tipoQtreal, {QStringLiteral("QTREAL_PS")}));
+    EXPECT_EQ(Rodar({QStringLiteral("atualizar"), m_banco}), QStringLiteral("o banco já está atualizado\n"));
 }
 
 // The station posts the demo tickets that "codigos" prints, in the sectors it names.

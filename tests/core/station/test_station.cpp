@@ -8,6 +8,7 @@
 #include "sql/tconexao.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,9 +184,10 @@ TEST_F(EstacaoTest, ModoEntradaSaidaUsaUmaLinhaPorSetor)
     EXPECT_EQ(Postagens(), 1);
 }
 
-// The reading's record (what a reading in doubt is looked up by) is written with the posting, once
-// per committed reading whichever statement wrote the posting, and never for a refusal.
-TEST_F(EstacaoTest, UmRegistroPorLeituraGravada)
+// The reading's id (what a reading in doubt is looked up by) rides on its ticket's turn: every
+// committed reading leaves a new one there, whichever statement wrote the posting, and a refusal
+// leaves the turn as it was (its id never looks posted).
+TEST_F(EstacaoTest, IdDaLeituraGravadaNaVezDaFicha)
 {
     f->FichaComItem(U("000001"), U("0002"), 50, U("P1"), U("00000002"));
     struct Passo {
@@ -198,12 +200,15 @@ TEST_F(EstacaoTest, UmRegistroPorLeituraGravada)
         {"02", "0001", false, false}, // 01 has not posted it
         {"01", "0001", false, true},  // a new exit posting
         {"01", "0001", false, false}, // already posted here
-        {"02", "0001", false, true},
+        {"02", "0001", false, true},  // a later sector: the same turn's row
         {"01", "0002", true, true},   // the entry: a new row
         {"01", "0002", true, true},   // its exit: the same row updated
         {"01", "0002", true, false},
     };
-    int gravadas = 0;
+    const auto idDa = [&](const char* ficha) {
+        return banco->Valor(U("select ID_LEITURA_TF from TRAVA_FICHA where CHAVE_TF = :C"), {U("000001/") + U(ficha)});
+    };
+    QSet<QString> vistos;
     bool modo = false;
     for (const Passo& p : passos) {
         SCOPED_TRACE(std::string(p.setor) + "/" + p.ficha);
@@ -213,32 +218,32 @@ TEST_F(EstacaoTest, UmRegistroPorLeituraGravada)
             modo = p.entradaSaida;
         }
         Posto(U(p.setor));
+        const QVariant antes = idDa(p.ficha);
         Digitar(U("000001"), U(p.ficha));
         EXPECT_EQ(visao.UltimaFoiErro(), !p.gravada) << visao.UltimaMensagem().toStdString();
-        gravadas += p.gravada;
-        EXPECT_EQ(banco->Contar(U("LEITURA_ESTACAO")), gravadas);
+        const QVariant depois = idDa(p.ficha);
+        if (p.gravada) {
+            ASSERT_FALSE(depois.isNull());
+            EXPECT_FALSE(vistos.contains(depois.toString())) << depois.toString().toStdString();
+            vistos.insert(depois.toString());
+        } else {
+            EXPECT_EQ(depois, antes);
+        }
     }
-    EXPECT_EQ(banco->Linhas(U("select count(distinct ID_LE) from LEITURA_ESTACAO")).first().first().toInt(), gravadas);
+    EXPECT_EQ(banco->Contar(U("TRAVA_FICHA")), 2);
 }
 
-// Records are kept only as long as a reading in doubt can be looked up: a station's start drops
-// those older than a week, and a record's id begins with its moment.
-TEST_F(EstacaoTest, RegistrosDeLeiturasAntigosApagadosNaPartida)
+// A database made before the turn carried the reading's id: the station says how to bring it up
+// instead of failing at every reading.
+TEST_F(EstacaoTest, BancoSemIdDaLeituraNaVezPedeAtualizacao)
 {
-    const QString antigo = QDateTime::currentDateTimeUtc().addDays(-8).toString(U("yyyyMMddHHmmsszzz")) + U("-0123456789abcdef01");
-    const QString recente = QDateTime::currentDateTimeUtc().addDays(-6).toString(U("yyyyMMddHHmmsszzz")) + U("-0123456789abcdef01");
-    banco->Exec(U("insert into LEITURA_ESTACAO (ID_LE) values (:I)"), {antigo});
-    banco->Exec(U("insert into LEITURA_ESTACAO (ID_LE) values (:I)"), {recente});
-    Posto(U("01"));
-    EXPECT_EQ(banco->Linhas(U("select ID_LE from LEITURA_ESTACAO")), QList<QVariantList>{{recente}});
-
-    const QString hoje = QDateTime::currentDateTimeUtc().toString(U("yyyyMMdd"));
-    Digitar(U("000001"), U("0001"));
-    ASSERT_EQ(visao.UltimaMensagem(), U("Ficha Atualizada."));
-    const QString id = banco->Valor(U("select ID_LE from LEITURA_ESTACAO where ID_LE <> :R"), {recente}).toString();
-    EXPECT_EQ(id.size(), 36) << id.toStdString();
-    EXPECT_TRUE(id.startsWith(hoje) || id.startsWith(QDateTime::currentDateTimeUtc().addSecs(-60).toString(U("yyyyMMdd"))))
-        << id.toStdString();
+    banco->Exec(U("alter table TRAVA_FICHA drop ID_LEITURA_TF"));
+    try {
+        est();
+        FAIL() << "the station started";
+    } catch (const EQuilarError& e) {
+        EXPECT_TRUE(e.Mensagem().contains(U("quilar-db atualizar"))) << e.Mensagem().toStdString();
+    }
 }
 
 TEST_F(EstacaoTest, DataBaixaManualValeParaAsPostagensSeguintes)

@@ -53,7 +53,7 @@ protected:
         banco->Exec(U("create table TESTE_TRAVA (N integer)"));
         banco->Exec(U("insert into TESTE_TRAVA (N) values (0)"));
         if (QByteArray(momento) == "commit") {
-            banco->Exec(U("create trigger T_TESTE_MARCA for LEITURA_ESTACAO after insert as declare x integer; "
+            banco->Exec(U("create trigger T_TESTE_MARCA for TRAVA_FICHA after insert or update as declare x integer; "
                           "begin x = rdb$set_context('USER_TRANSACTION', 'LEITURA', '1'); end"));
             banco->Exec(U("create trigger T_TESTE_COMMIT on transaction commit as begin "
                           "if (rdb$get_context('USER_TRANSACTION', 'LEITURA') = '1') then "
@@ -100,7 +100,7 @@ TEST_F(ConexaoTest, ServidorParadoEReiniciadoEntreLeituras)
     EXPECT_EQ(visao.UltimaMensagem(), U("Ficha Atualizada."));
     EXPECT_TRUE(visao.conectada);
     EXPECT_EQ(Postagens(), 2);
-    EXPECT_EQ(banco->Contar(U("LEITURA_ESTACAO")), 2);
+    EXPECT_EQ(banco->Contar(U("TRAVA_FICHA"), U("ID_LEITURA_TF is not null")), 2);
     // The statements prepared on the old link work on the new one, again and again.
     est().AtualizarInformacoes();
     EXPECT_DOUBLE_EQ(Hoje(U("01")), 150);
@@ -229,40 +229,46 @@ protected:
         }
         return QStringLiteral("127.0.0.1/%1:%2").arg(proxy->Porta()).arg(banco->Caminho);
     }
+    // Sheet 0001 read in sector 01: committed, the answer swallowed.
+    void LeituraEmDuvida()
+    {
+        ASSERT_GT(proxy->Porta(), 0);
+        Posto(U("01"));
+        TravarLeituraEm("commit");
+        // The lock holder talks to the server directly: its answers must not be swallowed.
+        ASSERT_TRUE(trava->Parametro(U("Database")).contains(QStringLiteral("/%1:").arg(proxy->Porta())));
+        trava.reset();
+        trava = std::make_unique<TConexao>(U("trava"));
+        trava->DriverName = sis().Conexao->DriverName;
+        for (const QString& p : sis().Conexao->Params)
+            trava->Params << (p.startsWith(U("Database="), Qt::CaseInsensitive) ? U("Database=") + srv->Caminho(banco->Caminho) : p);
+        trava->IniciarTransacao();
+        TSQLQuery q(trava.get());
+        q.SetSQL(U("update TESTE_TRAVA set N = N + 1"));
+        q.ExecSQL();
+
+        std::thread soltar([this] {
+            // The reading now waits in its commit: from here on the station hears nothing, and the
+            // commit goes through.
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            proxy->DescartarRespostas(true);
+            trava->Rollback();
+        });
+        Ler(U("100000100010000"));
+        soltar.join();
+        EXPECT_TRUE(visao.UltimaFoiErro());
+        EXPECT_EQ(est().LeituraEmDuvida(), U("100000100010000"));
+        EXPECT_TRUE(visao.UltimaMensagem().contains(U("ao gravar a leitura 100000100010000"))) << visao.UltimaMensagem().toStdString();
+        proxy->DescartarRespostas(false);
+        EXPECT_EQ(banco->Contar(U("PRODUCAO_SETOR"), U("SETOR_PS = '01'")), 1); // kept by the server
+    }
     std::unique_ptr<TProxyTcp> proxy;
 };
 
 TEST_F(CommitSemRespostaTest, LeituraGravadaEncontradaNaProximaAcao)
 {
-    ASSERT_GT(proxy->Porta(), 0);
-    Posto(U("01"));
-    TravarLeituraEm("commit");
-    // The lock holder talks to the server directly: its answers must not be swallowed.
-    ASSERT_TRUE(trava->Parametro(U("Database")).contains(QStringLiteral("/%1:").arg(proxy->Porta())));
-    trava.reset();
-    trava = std::make_unique<TConexao>(U("trava"));
-    trava->DriverName = sis().Conexao->DriverName;
-    for (const QString& p : sis().Conexao->Params)
-        trava->Params << (p.startsWith(U("Database="), Qt::CaseInsensitive) ? U("Database=") + srv->Caminho(banco->Caminho) : p);
-    trava->IniciarTransacao();
-    TSQLQuery q(trava.get());
-    q.SetSQL(U("update TESTE_TRAVA set N = N + 1"));
-    q.ExecSQL();
-
-    std::thread soltar([this] {
-        // The reading now waits in its commit: from here on the station hears nothing, and the
-        // commit goes through.
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        proxy->DescartarRespostas(true);
-        trava->Rollback();
-    });
-    Ler(U("100000100010000"));
-    soltar.join();
-    EXPECT_TRUE(visao.UltimaFoiErro());
-    EXPECT_EQ(est().LeituraEmDuvida(), U("100000100010000"));
-    EXPECT_TRUE(visao.UltimaMensagem().contains(U("ao gravar a leitura 100000100010000"))) << visao.UltimaMensagem().toStdString();
-    proxy->DescartarRespostas(false);
-    EXPECT_EQ(banco->Contar(U("PRODUCAO_SETOR"), U("SETOR_PS = '01'")), 1); // kept by the server
+    LeituraEmDuvida();
+    if (HasFatalFailure()) return;
 
     Ler(U("100000100020000"));
     EXPECT_TRUE(visao.conectada);
@@ -276,6 +282,24 @@ TEST_F(CommitSemRespostaTest, LeituraGravadaEncontradaNaProximaAcao)
     Ler(U("100000100020000"));
     EXPECT_EQ(visao.UltimaMensagem(), U("Ficha Atualizada."));
     EXPECT_EQ(banco->Contar(U("PRODUCAO_SETOR"), U("SETOR_PS = '01'")), 2);
+}
+
+// Another station reads the same ticket before this one's next action: the turn now holds that
+// reading's id, so the answer is "not posted", and reading it again is refused as already posted
+// in the sector: nothing doubled, nothing lost.
+TEST_F(CommitSemRespostaTest, OutraLeituraDaFichaAntesDaConferencia)
+{
+    LeituraEmDuvida();
+    if (HasFatalFailure()) return;
+    banco->Exec(U("update TRAVA_FICHA set ID_LEITURA_TF = 'outra-estacao-1' where CHAVE_TF = '000001/0001'"));
+
+    Ler(U("100000100020000"));
+    EXPECT_TRUE(visao.UltimaFoiErro());
+    EXPECT_EQ(visao.UltimaMensagem(),
+              U("Leitura anterior não gravada: 100000100010000. Leia novamente: 100000100010000 e 100000100020000."));
+    Ler(U("100000100010000"));
+    EXPECT_TRUE(visao.UltimaMensagem().startsWith(U("Ficha já atualizada"))) << visao.UltimaMensagem().toStdString();
+    EXPECT_EQ(banco->Contar(U("PRODUCAO_SETOR"), U("SETOR_PS = '01' and FICHA_PS = '0001'")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, FalhaDuranteLeituraTest,

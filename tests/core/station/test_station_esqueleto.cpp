@@ -47,8 +47,12 @@ protected:
         m.mensagem = visao.UltimaMensagem();
         return m;
     }
-    int Registros() { return banco->Contar(U("LEITURA_ESTACAO")); }
-    bool Vez(const QString& chave) { return banco->Contar(U("TRAVA_FICHA"), U("CHAVE_TF = :C"), {chave}) == 1; }
+    // Turns that carry a reading's id: one more per committed reading of a new ticket.
+    int Registros() { return banco->Contar(U("TRAVA_FICHA"), U("ID_LEITURA_TF is not null")); }
+    bool Vez(const QString& chave)
+    {
+        return banco->Contar(U("TRAVA_FICHA"), U("CHAVE_TF = :C and ID_LEITURA_TF is not null"), {chave}) == 1;
+    }
     QString Cod(const char* prefixo, int id, int digitos)
     {
         return U(prefixo) + QStringLiteral("%1").arg(id, digitos, 10, QLatin1Char('0'));
@@ -57,7 +61,7 @@ protected:
 
 // For each kind: the warm-up reading and the measured one, the turn's key of the measured one,
 // and the most round trips it may take in this factory (executions, fetch batches, begin, commit).
-// The record rides on the posting's insert; the turn on the validation's first read where the
+// The reading's id rides on its turn; the turn on the validation's first read where the
 // kind's checks start with the sheet's facts (sheet, box, sub-product, the partial saved at once),
 // on its own elsewhere.
 struct CasoIdas {
