@@ -319,6 +319,7 @@ void medirLeituras(const QString& ini, const QString& banco, std::vector<TTipo>&
         t.Ms.clear();
         t.Idas = {};
         t.Contadas = 0;
+        t.Paginas = 0;
     }
     definirParcial(false);
     definirForma(TConjunto::TForma::Ficha);
