@@ -1043,6 +1043,143 @@ BEGIN
   VALUES (0, :CHAVE, :ARQ, :CAMPO, :USUARIO, COALESCE(:DATA, CURRENT_TIMESTAMP), :VRANT, :VRATU);
 END^
 
+-- The SQL string literal that starts at position INICIO of TEXTO ('' inside it stands for one
+-- apostrophe): its value and the position just after it; FIM 0 when no literal starts there or its
+-- value is longer than VALOR holds. (Long texts as results cost much at every call: results are kept
+-- as short as a code needs.)
+CREATE PROCEDURE CONSUMO_MPRIMA_LITERAL (
+  TEXTO  VARCHAR(7000),
+  INICIO INTEGER)
+RETURNS (
+  VALOR VARCHAR(100),
+  FIM   INTEGER)
+AS
+DECLARE VARIABLE N INTEGER;
+DECLARE VARIABLE I INTEGER;
+DECLARE VARIABLE C VARCHAR(1);
+BEGIN
+  FIM = 0;
+  VALOR = '';
+  N = CHAR_LENGTH(TEXTO);
+  IF (INICIO IS NULL OR INICIO < 1 OR INICIO > N) THEN EXIT;
+  IF (SUBSTRING(TEXTO FROM INICIO FOR 1) <> '''') THEN EXIT;
+  I = INICIO + 1;
+  WHILE (I <= N) DO
+  BEGIN
+    C = SUBSTRING(TEXTO FROM I FOR 1);
+    IF (CHAR_LENGTH(VALOR) >= 100) THEN EXIT;
+    IF (C <> '''') THEN
+    BEGIN
+      VALOR = VALOR || C;
+      I = I + 1;
+    END
+    ELSE IF (I < N AND SUBSTRING(TEXTO FROM I + 1 FOR 1) = '''') THEN
+    BEGIN
+      VALOR = VALOR || '''';
+      I = I + 2;
+    END
+    ELSE
+    BEGIN
+      FIM = I + 1;
+      EXIT;
+    END
+  END
+END^
+
+-- Whether VALOR equals one of the literals of LISTA ('a','b',... as the stations write an IN list):
+-- SIM 1 or 0; -1 when LISTA is not such a list (or holds a value too long to be read here).
+CREATE PROCEDURE CONSUMO_MPRIMA_NA_LISTA (
+  VALOR VARCHAR(100),
+  LISTA VARCHAR(500))
+RETURNS (
+  SIM SMALLINT)
+AS
+DECLARE VARIABLE N INTEGER;
+DECLARE VARIABLE I INTEGER;
+DECLARE VARIABLE V VARCHAR(100);
+BEGIN
+  SIM = 0;
+  N = CHAR_LENGTH(LISTA);
+  I = 1;
+  WHILE (1 = 1) DO
+  BEGIN
+    EXECUTE PROCEDURE CONSUMO_MPRIMA_LITERAL(:LISTA, :I) RETURNING_VALUES :V, :I;
+    IF (I = 0) THEN
+    BEGIN
+      SIM = -1;
+      EXIT;
+    END
+    IF (VALOR = V) THEN SIM = 1;
+    IF (I > N) THEN EXIT;
+    IF (SUBSTRING(LISTA FROM I FOR 1) <> ',') THEN
+    BEGIN
+      SIM = -1;
+      EXIT;
+    END
+    I = I + 1;
+  END
+END^
+
+-- The stations' sheet filter, "IT.PROG_IT = 'p' AND IT.FICHA_IT = 'f'" optionally followed by
+-- " AND PV.TIPO_PV IN ('t1','t2',...)", read back into its values. RAPIDO is 1 only when the text is
+-- exactly that shape written again from the values read (so it says what it would say to the
+-- general path); any other text is the general path's.
+CREATE PROCEDURE CONSUMO_MPRIMA_FILTRO_FICHA (
+  PWHERE VARCHAR(7000))
+RETURNS (
+  RAPIDO SMALLINT,
+  PROG   VARCHAR(100),
+  FICHA  VARCHAR(100),
+  TIPOS  VARCHAR(500))
+AS
+DECLARE VARIABLE N INTEGER;
+DECLARE VARIABLE I INTEGER;
+DECLARE VARIABLE J INTEGER;
+DECLARE VARIABLE SIM SMALLINT;
+BEGIN
+  RAPIDO = 0;
+  N = CHAR_LENGTH(PWHERE);
+  -- The '|' after each piece keeps trailing blanks significant in the comparisons.
+  IF (SUBSTRING(PWHERE FROM 1 FOR 14) || '|' = 'IT.PROG_IT = ''|') THEN
+  BEGIN
+    I = POSITION(''' AND IT.FICHA_IT = ''', PWHERE, 15);
+    -- Values too long for the results are the general path's.
+    J = POSITION(''' AND PV.TIPO_PV IN (', PWHERE, I + 21);
+    IF (I - 15 > 100 OR (J = 0 AND N - I - 21 > 100) OR (J > 0 AND (J - I - 21 > 100 OR N - J - 21 > 500))) THEN
+      I = 0;
+    IF (I > 0) THEN
+    BEGIN
+      PROG = REPLACE(SUBSTRING(PWHERE FROM 15 FOR I - 15), '''''', '''');
+      IF (J = 0) THEN
+      BEGIN
+        IF (SUBSTRING(PWHERE FROM N FOR 1) = '''' AND N > I + 20) THEN
+        BEGIN
+          FICHA = REPLACE(SUBSTRING(PWHERE FROM I + 21 FOR N - I - 21), '''''', '''');
+          RAPIDO = 1;
+        END
+      END
+      ELSE IF (SUBSTRING(PWHERE FROM N FOR 1) = ')' AND N > J + 20) THEN
+      BEGIN
+        FICHA = REPLACE(SUBSTRING(PWHERE FROM I + 21 FOR J - I - 21), '''''', '''');
+        TIPOS = SUBSTRING(PWHERE FROM J + 21 FOR N - J - 21);
+        EXECUTE PROCEDURE CONSUMO_MPRIMA_NA_LISTA(NULL, :TIPOS) RETURNING_VALUES :SIM;
+        IF (SIM = 0) THEN RAPIDO = 1;
+      END
+    END
+  END
+  IF (RAPIDO = 1 AND 'IT.PROG_IT = ''' || REPLACE(PROG, '''', '''''') || ''' AND IT.FICHA_IT = '''
+      || REPLACE(FICHA, '''', '''''') || '''' || COALESCE(' AND PV.TIPO_PV IN (' || TIPOS || ')', '') || '|'
+      IS DISTINCT FROM PWHERE || '|') THEN
+    RAPIDO = 0;
+  IF (RAPIDO = 0) THEN
+  BEGIN
+    PROG = NULL;
+    FICHA = NULL;
+    TIPOS = NULL;
+  END
+  SUSPEND;
+END^
+
 -- Raw-material consumption of the order items that satisfy PWHERE (a condition over ITENSPV as IT
 -- and PEDVENDA as PV, already quoted by the caller; empty = every item), from the bill of
 -- materials. POPCAO 'S': one row per item, size and material/colour; otherwise one row per item
@@ -1064,7 +1201,50 @@ RETURNS (
 AS
 DECLARE VARIABLE TEXTO VARCHAR(8191);
 DECLARE VARIABLE FATOR VARCHAR(60);
+DECLARE VARIABLE RAPIDO SMALLINT;
+DECLARE VARIABLE PROG VARCHAR(100);
+DECLARE VARIABLE FICHA VARCHAR(100);
+DECLARE VARIABLE TIPOS VARCHAR(500);
+DECLARE VARIABLE TIPO TYPE OF COLUMN PEDVENDA.TIPO_PV;
+DECLARE VARIABLE PEDIDO_VISTO TYPE OF COLUMN ITENSPV.PEDIDO_IT;
+DECLARE VARIABLE SIM SMALLINT;
 BEGIN
+  -- The stations' sheet filter runs compiled: a dynamic statement is compiled again at every call.
+  -- Same rows in the same order as the general path below (items by order and item, then material,
+  -- colour and size).
+  RAPIDO = 0;
+  IF (POPCAO = 'S') THEN
+    SELECT RAPIDO, PROG, FICHA, TIPOS FROM CONSUMO_MPRIMA_FILTRO_FICHA(:PWHERE)
+      INTO :RAPIDO, :PROG, :FICHA, :TIPOS;
+  IF (RAPIDO = 1) THEN
+  BEGIN
+    FOR SELECT IT.PEDIDO_IT, IT.ITEM_IT, IT.PROD_IT, IT.PADRON_IT, FT.MPRIMA_FT, COALESCE(FT.COR_FT, ''),
+               G.TAM_IT, G.QTPED_IT,
+               IIF(:PBRUTO = 'S', CAST(FT.CONSUMO_FT * (1 + FT.PERDA_FT / 100.0) AS DOUBLE PRECISION),
+                   CAST(FT.CONSUMO_FT AS DOUBLE PRECISION)),
+               PV.TIPO_PV
+        FROM ITENSPV IT
+        LEFT JOIN PEDVENDA PV ON PV.NUM_PV = IT.PEDIDO_IT
+        INNER JOIN ITENSPVGRADE G ON G.PEDIDO_IT = IT.PEDIDO_IT AND G.ITEM_IT = IT.ITEM_IT
+        INNER JOIN FICHA_TECNICA FT ON FT.PROD_FT = IT.PROD_IT
+          AND (FT.PADRON_FT = IT.PADRON_IT OR FT.PADRON_FT = '*')
+          AND (FT.TAM_FT = G.TAM_IT OR FT.TAM_FT = '*')
+        WHERE IT.PROG_IT = :PROG AND IT.FICHA_IT = :FICHA
+        ORDER BY 1, 2, 5, 6, 7
+        INTO :PPEDIDO, :PITEM, :PPROD, :PPADRON, :PMPRIMA, :PCOR, :PTAM, :PQTDE, :PCONSUMO, :TIPO
+    DO
+    BEGIN
+      -- An order's rows come together: its type is looked up in the list once.
+      IF (TIPOS IS NULL) THEN
+        SIM = 1;
+      ELSE IF (PPEDIDO IS DISTINCT FROM PEDIDO_VISTO) THEN
+        EXECUTE PROCEDURE CONSUMO_MPRIMA_NA_LISTA(:TIPO, :TIPOS) RETURNING_VALUES :SIM;
+      PEDIDO_VISTO = PPEDIDO;
+      IF (SIM = 1) THEN SUSPEND;
+    END
+    EXIT;
+  END
+
   IF (PBRUTO = 'S') THEN
     FATOR = 'FT.CONSUMO_FT * (1 + FT.PERDA_FT / 100.0)';
   ELSE

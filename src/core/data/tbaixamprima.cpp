@@ -28,6 +28,9 @@ const char* const kSqlConsumoFicha =
 
 const QString kSuporte = QStringLiteral("Entre em contato com o suporte para configurar o parâmetro");
 
+// Lines of the sheet issue written per execution: keeps the block's text within the server's limits.
+constexpr int kLinhasPorBloco = 40;
+
 
 } // namespace
 
@@ -65,13 +68,11 @@ int TBaixaMPrima::ProximoItem(int filial, const QString& docto)
 
 void TBaixaMPrima::InserirLinha(const TLinhaSaida& l)
 {
-    const bool comFicha = !l.Ficha.isNull();
-    std::unique_ptr<TSQLQuery>& ptr = comFicha ? m_sqlInsFicha : m_sqlIns;
-    if (!ptr) {
-        ptr = std::make_unique<TSQLQuery>(m_conexao, QStringLiteral("sqlInsSaidaMP"));
-        ptr->SetSQL(QString::fromUtf8(comFicha ? kSqlInsFicha : kSqlIns));
+    if (!m_sqlIns) {
+        m_sqlIns = std::make_unique<TSQLQuery>(m_conexao, QStringLiteral("sqlInsSaidaMP"));
+        m_sqlIns->SetSQL(QString::fromUtf8(kSqlIns));
     }
-    TSQLQuery& q = *ptr;
+    TSQLQuery& q = *m_sqlIns;
     q.SetParam(QStringLiteral("FILIAL_SMP"), l.Filial);
     q.SetParam(QStringLiteral("DOCTO_SMP"), valorcampo::TextoGravado(l.Docto));
     q.SetParam(QStringLiteral("ITEM_SMP"), l.Item);
@@ -84,7 +85,6 @@ void TBaixaMPrima::InserirLinha(const TLinhaSaida& l)
     q.SetParam(QStringLiteral("COR_SMP"), valorcampo::TextoGravado(l.Cor));
     q.SetParam(QStringLiteral("USUARIO_SMP"), valorcampo::TextoGravado(l.Usuario));
     q.SetParam(QStringLiteral("PROG_SMP"), valorcampo::TextoGravado(l.Prog));
-    if (comFicha) q.SetParam(QStringLiteral("FICHA_SMP"), valorcampo::TextoGravado(l.Ficha));
     q.SetParam(QStringLiteral("QTDE_SMP"), l.Qtde);
     q.SetParam(QStringLiteral("TIPO_SMP"), QStringLiteral("SP"));
     q.SetParam(QStringLiteral("COMGRADE_SMP"), QStringLiteral("N"));
@@ -138,15 +138,11 @@ QString TBaixaMPrima::FiltroFicha(const QString& prog, const QString& ficha) con
 
 void TBaixaMPrima::BaixaMPrimaFicha(const QString& prog, const QString& ficha, const QString& usuario)
 {
-    TSistema& sis = Sistema();
-    const QDateTime data = sis.DataHoraServidor();
-    const int filial = m_cfg.FILIAL_BX_ESTOQUE_FICHA;
-
     if (!m_sqlConsumo) m_sqlConsumo = std::make_unique<TSQLQuery>(m_conexao, QStringLiteral("qryConsumoMPrimaFicha"));
     TSQLQuery& q = *m_sqlConsumo;
     q.SetSQL(QString::fromUtf8(kSqlConsumoFicha));
     q.SetParam(QStringLiteral("PWHERE"), FiltroFicha(prog, ficha));
-    sis.SalvarSQL(q, q.Name);
+    Sistema().SalvarSQL(q, q.Name);
     q.Open();
 
     // Rows are copied first: writing lines must not depend on the open result.
@@ -156,30 +152,90 @@ void TBaixaMPrima::BaixaMPrimaFicha(const QString& prog, const QString& ficha, c
     const int iCor = q.IndiceCampo(QStringLiteral("PCOR"));
     const int iTot = q.IndiceCampo(QStringLiteral("TOT_CONSUMO"));
     q.Close();
-
-    QString pedidoAnterior;
-    bool primeiro = true;
-    QString docto;
-    int proximo = 0;
-    for (const auto& r : linhas) {
-        const QString pedido = r[iPed].toString();
-        if (primeiro || pedido != pedidoAnterior) {
-            docto = DoctoPedido(pedido);
-            proximo = ProximoItem(filial, docto);
-            pedidoAnterior = pedido;
-            primeiro = false;
+    // The lines in one execution (a very long list in a few); a document's next item number is read
+    // where its lines start in each execution, which sees the lines the previous one wrote.
+    if (!m_sqlLinhasFicha) m_sqlLinhasFicha = std::make_unique<TSQLQuery>(m_conexao, QStringLiteral("sqlInsSaidaMPFicha"));
+    TSQLQuery& b = *m_sqlLinhasFicha;
+    for (int de = 0; de < linhas.size(); de += kLinhasPorBloco) {
+        const int ate = std::min<int>(linhas.size(), de + kLinhasPorBloco);
+        QVector<bool> inicioDocto;
+        for (int i = de; i < ate; ++i)
+            inicioDocto.append(i == de || linhas[i][iPed].toString() != linhas[i - 1][iPed].toString());
+        b.SetSQL(BlocoLinhasFicha(inicioDocto));
+        b.SetParam(QStringLiteral("FILIAL_SMP"), m_cfg.FILIAL_BX_ESTOQUE_FICHA);
+        b.SetParam(QStringLiteral("ORDEM_SMP"), 1);
+        b.SetParam(QStringLiteral("VRICM_SMP"), 0);
+        b.SetParam(QStringLiteral("CUSTO_SMP"), 0);
+        b.SetParam(QStringLiteral("PRECO_SMP"), 0);
+        b.SetParam(QStringLiteral("USUARIO_SMP"), valorcampo::TextoGravado(usuario));
+        b.SetParam(QStringLiteral("PROG_SMP"), valorcampo::TextoGravado(prog));
+        b.SetParam(QStringLiteral("FICHA_SMP"), valorcampo::TextoGravado(ficha.isNull() ? QString(QLatin1String("")) : ficha));
+        b.SetParam(QStringLiteral("TIPO_SMP"), QStringLiteral("SP"));
+        b.SetParam(QStringLiteral("COMGRADE_SMP"), QStringLiteral("N"));
+        b.SetParam(QStringLiteral("ATUEST_SMP"), QStringLiteral("S"));
+        for (int i = de; i < ate; ++i) {
+            const auto& r = linhas[i];
+            const QString n = QStringLiteral("_%1").arg(i - de + 1);
+            b.SetParam(QStringLiteral("DOCTO_SMP") + n, valorcampo::TextoGravado(DoctoPedido(r[iPed].toString())));
+            b.SetParam(QStringLiteral("MPRIMA_SMP") + n, r[iMp].toInt());
+            b.SetParam(QStringLiteral("COR_SMP") + n, valorcampo::TextoGravado(r[iCor].toString()));
+            b.SetParam(QStringLiteral("QTDE_SMP") + n, TSistema::FloatParaBcd(r[iTot].toDouble()));
         }
-        TLinhaSaida l;
-        l.Filial = filial;
-        l.Docto = docto;
-        l.Item = proximo++;
-        l.Data = data;
-        l.MPrima = r[iMp].toInt();
-        l.Cor = r[iCor].toString();
-        l.Usuario = usuario;
-        l.Prog = prog;
-        l.Ficha = ficha.isNull() ? QString(QLatin1String("")) : ficha;
-        l.Qtde = TSistema::FloatParaBcd(r[iTot].toDouble());
-        InserirLinha(l);
+        b.ExecSQL();
     }
+}
+
+QString TBaixaMPrima::BlocoLinhasFicha(const QVector<bool>& inicioDocto)
+{
+    // The sheet line's own insert, its values typed after the columns they fill: the document,
+    // material, colour and quantity are per line, the item number and date are the block's.
+    const QString ins = QString::fromUtf8(kSqlInsFicha);
+    const int abre = ins.indexOf(QLatin1Char('('));
+    const int fecha = ins.indexOf(QLatin1Char(')'), abre);
+    const QStringList colunas = ins.mid(abre + 1, fecha - abre - 1).split(QLatin1Char(','));
+    const int valores = ins.indexOf(QLatin1Char('('), ins.indexOf(QLatin1String("values"), fecha));
+    const QStringList itens = ins.mid(valores + 1, ins.lastIndexOf(QLatin1Char(')')) - valores - 1).split(QLatin1Char(','));
+    Q_ASSERT(colunas.size() == itens.size());
+    const QStringList porLinha{QStringLiteral("DOCTO_SMP"), QStringLiteral("MPRIMA_SMP"), QStringLiteral("COR_SMP"),
+                               QStringLiteral("QTDE_SMP")};
+    const QStringList doBloco{QStringLiteral("ITEM_SMP"), QStringLiteral("DATA_SMP")};
+
+    QStringList entradas, corpo;
+    const auto entrada = [&](const QString& nome, const QString& coluna) {
+        entradas << QStringLiteral("%1 type of column SAIDAMP.%2 = :%1").arg(nome, coluna);
+    };
+    for (int c = 0; c < colunas.size(); ++c) {
+        const QString v = itens[c].trimmed().mid(1);
+        if (!porLinha.contains(v) && !doBloco.contains(v)) entrada(v, colunas[c].trimmed());
+    }
+    for (int i = 0; i < inicioDocto.size(); ++i) {
+        const QString n = QStringLiteral("_%1").arg(i + 1);
+        QStringList vals;
+        for (int c = 0; c < colunas.size(); ++c) {
+            const QString v = itens[c].trimmed().mid(1);
+            if (porLinha.contains(v)) {
+                entrada(v + n, colunas[c].trimmed());
+                vals << QLatin1Char(':') + v + n;
+            } else if (doBloco.contains(v)) {
+                vals << QStringLiteral(":V_") + v;
+            } else {
+                vals << QLatin1Char(':') + v;
+            }
+        }
+        if (inicioDocto[i]) {
+            // The largest item of the document (none: 0) + 1, read just before its first line.
+            corpo << QStringLiteral("V_ITEM_SMP = null;")
+                  << QStringLiteral("select max(ITEM_SMP) from SAIDAMP where FILIAL_SMP = :FILIAL_SMP and DOCTO_SMP = "
+                                    ":DOCTO_SMP%1 into :V_ITEM_SMP;")
+                         .arg(n)
+                  << QStringLiteral("V_ITEM_SMP = maxvalue(coalesce(V_ITEM_SMP, 0), 0) + 1;");
+        } else {
+            corpo << QStringLiteral("V_ITEM_SMP = V_ITEM_SMP + 1;");
+        }
+        corpo << QStringLiteral("insert into SAIDAMP (%1) values (%2);")
+                     .arg(colunas.join(QLatin1Char(',')).simplified(), vals.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("execute block (%1)\nas\ndeclare V_ITEM_SMP integer;\ndeclare V_DATA_SMP timestamp;\nbegin\n"
+                          "V_DATA_SMP = cast('now' as timestamp);\n%2\nend")
+        .arg(entradas.join(QStringLiteral(", ")), corpo.join(QLatin1Char('\n')));
 }

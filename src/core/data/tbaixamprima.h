@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 #include <memory>
 
 class TConexao;
@@ -44,7 +45,7 @@ public:
                           const QDateTime& dataHora = {});
 
     // Sheet issue: the consumption of the sheet's order items (restricted to TIPOPED_BX_ESTOQUE_FICHA),
-    // one document per order, each line written at once; dated with the server's clock.
+    // one document per order; every line in one statement, dated with the server's clock.
     void BaixaMPrimaFicha(const QString& prog, const QString& ficha, const QString& usuario);
 
     // The filter text of the sheet issue (values as SQL string literals).
@@ -55,6 +56,7 @@ public:
     static QString DoctoPedido(const QString& pedido);
 
 private:
+    // A box issue's line.
     struct TLinhaSaida {
         int Filial = 0;
         QString Docto;
@@ -64,12 +66,13 @@ private:
         QString Cor;
         QString Usuario;
         QString Prog;
-        QString Ficha;      // empty: not written (box issue)
         QVariant Qtde;
     };
     void InserirLinha(const TLinhaSaida& l);
+    // The sheet issue's lines as one block: one line per entry, true where a document starts.
+    static QString BlocoLinhasFicha(const QVector<bool>& inicioDocto);
 
     TConexao* m_conexao = nullptr;
     TConfigBaixaMPrima m_cfg;
-    std::unique_ptr<TSQLQuery> m_sqlDocto, m_sqlIns, m_sqlInsFicha, m_sqlConsumo;
+    std::unique_ptr<TSQLQuery> m_sqlDocto, m_sqlIns, m_sqlConsumo, m_sqlLinhasFicha;
 };

@@ -6,14 +6,18 @@
 #include "sql/valorcampo.h"
 #include "system/tsistema.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
 
+// Each setting is only compared with a one-letter flag, which its first two characters decide; a
+// whole long text column in the result costs more than the look-ups themselves.
 const char* const kSqlConfigEntrada = R"(select
-  (select first 1 VALOR_PA from PARAM where GRUPO_PA = :GRUPO and PARAM_PA = 'ATU_CODCXCOLET') ATU_CODCXCOLET,
-  (select first 1 VALOR_PA from PARAM where GRUPO_PA = :GRUPO and PARAM_PA = 'ATU_CODCXUNIT') ATU_CODCXUNIT,
-  (select first 1 VALOR_PA from PARAM where GRUPO_PA = :GRUPO and PARAM_PA = 'ATU_FILIAL_PROG') ATU_FILIAL_PROG
+  (select first 1 substring(VALOR_PA from 1 for 2) from PARAM where GRUPO_PA = :GRUPO and PARAM_PA = 'ATU_CODCXCOLET') ATU_CODCXCOLET,
+  (select first 1 substring(VALOR_PA from 1 for 2) from PARAM where GRUPO_PA = :GRUPO and PARAM_PA = 'ATU_CODCXUNIT') ATU_CODCXUNIT,
+  (select first 1 substring(VALOR_PA from 1 for 2) from PARAM where GRUPO_PA = :GRUPO and PARAM_PA = 'ATU_FILIAL_PROG') ATU_FILIAL_PROG
 from RDB$DATABASE)";
 
 // Work list of an entry: the order items with their size grid and what active links already entered.
@@ -79,36 +83,89 @@ const char* const kSqlInsGrade = R"(INSERT INTO ITENSPVGRADE (PEDIDO_IT, ITEM_IT
 
 QString S(const char* t) { return QString::fromUtf8(t); }
 
-// One size's entry row and its production link in one statement: the block takes the link's id from
-// the generator and writes both inserts as they stand, their values typed after the columns they fill;
-// the values named in `doId` take the id.
-QString EntradaComVinculo(const QStringList& insercoes, const QStringList& doId)
+// Sizes written per execution: keeps the block's text and its input message within the server's limits.
+constexpr int kLinhasPorBloco = 20;
+
+// The values of the entry row and its link that differ from one size to the next; the rest is bound once.
+const QStringList& ValoresPorLinha()
 {
-    QStringList entradas, corpo;
-    for (const QString& ins : insercoes) {
-        const int abre = ins.indexOf(QLatin1Char('('));
-        const int fecha = ins.indexOf(QLatin1Char(')'), abre);
-        const QString tabela = ins.left(abre).simplified().section(QLatin1Char(' '), 2, 2);
-        const QStringList colunas = ins.mid(abre + 1, fecha - abre - 1).split(QLatin1Char(','));
-        const int valores = ins.indexOf(QLatin1Char('('), ins.indexOf(QLatin1String("values"), fecha, Qt::CaseInsensitive));
-        QStringList itens = ins.mid(valores + 1, ins.lastIndexOf(QLatin1Char(')')) - valores - 1).split(QLatin1Char(','));
-        Q_ASSERT(colunas.size() == itens.size());
-        for (int i = 0; i < itens.size(); ++i) {
-            const QString v = itens[i].trimmed();
-            if (!v.startsWith(QLatin1Char(':'))) continue;
-            if (doId.contains(v.mid(1))) {
-                itens[i] = QStringLiteral(":ID");
-                continue;
-            }
-            entradas << QStringLiteral("%1 type of column %2.%3 = %4").arg(v.mid(1), tabela, colunas[i].trimmed(), v);
-        }
-        corpo << QStringLiteral("insert into %1 (%2) values (%3);")
-                     .arg(tabela, colunas.join(QLatin1Char(',')).simplified(), itens.join(QStringLiteral(", ")));
-    }
-    return QStringLiteral("execute block (%1)\nas\ndeclare ID integer;\nbegin\nID = gen_id(ID_PRODUCAO_ESTOQUE, 1);\n%2\nend")
-        .arg(entradas.join(QStringLiteral(", ")), corpo.join(QLatin1Char('\n')));
+    static const QStringList v{QStringLiteral("FILIAL_EMP"),     QStringLiteral("QTDE_EMP"),
+                               QStringLiteral("PROD_EMP"),       QStringLiteral("PADRON_EMP"),
+                               QStringLiteral("TAMANHO_EMP"),    QStringLiteral("PROG_EMP"),
+                               QStringLiteral("FICHA_EMP"),      QStringLiteral("ID_PROD_ITEM_ESTOQUE_EMP"),
+                               QStringLiteral("PEDIDO_ES"),      QStringLiteral("ITEM_PED_ES"),
+                               QStringLiteral("FILIAL_EMP_ES")};
+    return v;
 }
 
+// n sizes' entry rows and production links in one statement, the inserts as they stand, their values
+// typed after the columns they fill (a size's own values carry its number: FILIAL_EMP_1 ...). Each
+// link takes its id from the generator; the values named in `doId` take it. A size's product stock
+// item is the one given (ID_PROD_ITEM_ESTOQUE_EMP_i above 0) or the first of its code (CODIGO_i);
+// when a size has neither, the block writes nothing and returns FALTA 1.
+QString EntradasComVinculo(const QStringList& insercoes, const QStringList& doId, int n)
+{
+    struct TInsercao {
+        QString tabela;
+        QStringList colunas, valores;
+    };
+    QVector<TInsercao> ins;
+    QStringList entradas, declaracoes, busca, corpo;
+    QSet<QString> comuns;
+    for (const QString& texto : insercoes) {
+        TInsercao t;
+        const int abre = texto.indexOf(QLatin1Char('('));
+        const int fecha = texto.indexOf(QLatin1Char(')'), abre);
+        t.tabela = texto.left(abre).simplified().section(QLatin1Char(' '), 2, 2);
+        for (const QString& c : texto.mid(abre + 1, fecha - abre - 1).split(QLatin1Char(','))) t.colunas << c.trimmed();
+        const int valores = texto.indexOf(QLatin1Char('('), texto.indexOf(QLatin1String("values"), fecha, Qt::CaseInsensitive));
+        for (const QString& v : texto.mid(valores + 1, texto.lastIndexOf(QLatin1Char(')')) - valores - 1).split(QLatin1Char(',')))
+            t.valores << v.trimmed();
+        Q_ASSERT(t.colunas.size() == t.valores.size());
+        for (int i = 0; i < t.valores.size(); ++i) {
+            const QString v = t.valores[i].mid(1);
+            if (!t.valores[i].startsWith(QLatin1Char(':')) || doId.contains(v) || ValoresPorLinha().contains(v)
+                || comuns.contains(v))
+                continue;
+            comuns.insert(v);
+            entradas << QStringLiteral("%1 type of column %2.%3 = :%1").arg(v, t.tabela, t.colunas[i]);
+        }
+        ins << t;
+    }
+    for (int l = 1; l <= n; ++l) {
+        const QString sufixo = QStringLiteral("_%1").arg(l);
+        QSet<QString> daLinha;
+        for (const TInsercao& t : std::as_const(ins))
+            for (int i = 0; i < t.valores.size(); ++i) {
+                const QString v = t.valores[i].mid(1);
+                if (!ValoresPorLinha().contains(v) || daLinha.contains(v)) continue;
+                daLinha.insert(v);
+                entradas << QStringLiteral("%1%4 type of column %2.%3 = :%1%4").arg(v, t.tabela, t.colunas[i], sufixo);
+            }
+        entradas << QStringLiteral("CODIGO%1 type of column PROD_ITEM_ESTOQUE.CODIGO_PI = :CODIGO%1").arg(sufixo);
+        const QString item = QStringLiteral("ID_PROD_ITEM_ESTOQUE_EMP") + sufixo;
+        busca << QStringLiteral("if (coalesce(%1, 0) <= 0) then\nbegin\n%1 = null;\n"
+                                "select first 1 ID_PI from PROD_ITEM_ESTOQUE where CODIGO_PI = :CODIGO%2 into :%1;\n"
+                                "if (coalesce(%1, 0) <= 0) then FALTA = 1;\nend")
+                     .arg(item, sufixo);
+        corpo << QStringLiteral("ID = gen_id(ID_PRODUCAO_ESTOQUE, 1);");
+        for (const TInsercao& t : std::as_const(ins)) {
+            QStringList valores;
+            for (const QString& v : t.valores) {
+                const QString nome = v.mid(1);
+                if (!v.startsWith(QLatin1Char(':'))) valores << v;
+                else if (doId.contains(nome)) valores << QStringLiteral(":ID");
+                else if (ValoresPorLinha().contains(nome)) valores << v + sufixo;
+                else valores << v;
+            }
+            corpo << QStringLiteral("insert into %1 (%2) values (%3);")
+                         .arg(t.tabela, t.colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")));
+        }
+    }
+    return QStringLiteral("execute block (%1)\nreturns (FALTA integer)\nas\ndeclare ID integer;\nbegin\nFALTA = 0;\n%2\n"
+                          "if (FALTA = 0) then\nbegin\n%3\nend\nsuspend;\nend")
+        .arg(entradas.join(QStringLiteral(", ")), busca.join(QLatin1Char('\n')), corpo.join(QLatin1Char('\n')));
+}
 
 double Arredondar8(double v) { return TSistema::Arredondar(8, v); }
 
@@ -380,50 +437,44 @@ void TdmEstoqueProducao::LancarEntradaEstoque(const TRegEntradaEstoqueProd& entr
             QStringLiteral("Parametro TipoLancProducaoEstoque não foi informado corretamente."));
     }
 
+    QVector<const TItemEntradaEstoque*> gravar;
     for (const TItemEntradaEstoque& it : std::as_const(m_itens))
-        if (it.QTDE_NOVO_LANC != 0) GravarItem(reg, cfg, it);
+        if (it.QTDE_NOVO_LANC != 0) gravar.append(&it);
+    for (int i = 0; i < gravar.size(); i += kLinhasPorBloco) GravarItens(reg, cfg, gravar.mid(i, kLinhasPorBloco));
     tr.Commit();
 }
 
-void TdmEstoqueProducao::GravarItem(const TRegEntradaEstoqueProd& reg, const TConfigEntrada& cfg,
-                                    const TItemEntradaEstoque& it)
+int TdmEstoqueProducao::FilialEntrada(const TRegEntradaEstoqueProd& reg, const TConfigEntrada& cfg,
+                                      const TItemEntradaEstoque& it)
 {
-    int filial;
-    if (cfg.AtuFilialProg && it.FILIAL_PROGRAMACAO > 0)
-        filial = it.FILIAL_PROGRAMACAO;
-    else if (it.FILIAL_PEDVENDA < 1)
-        filial = reg.Filial;
-    else
-        filial = it.FILIAL_PEDVENDA;
-    m_ultimaFilial = filial;
+    if (cfg.AtuFilialProg && it.FILIAL_PROGRAMACAO > 0) return it.FILIAL_PROGRAMACAO;
+    if (it.FILIAL_PEDVENDA < 1) return reg.Filial;
+    return it.FILIAL_PEDVENDA;
+}
 
+void TdmEstoqueProducao::GravarItens(const TRegEntradaEstoqueProd& reg, const TConfigEntrada& cfg,
+                                     const QVector<const TItemEntradaEstoque*>& itens)
+{
+    if (itens.isEmpty()) return;
     const QString docto = reg.Docto.isEmpty() ? QStringLiteral("PRODES") : reg.Docto;
     const QDateTime data(reg.DataLanc.date(), QTime(0, 0));
-    const QString tamanho = it.TAM_IT == QLatin1String("*") ? QString() : it.TAM_IT;
-    const int idItem = ItemEstoque(it.PROD_IT, it.PADRON_IT, it.TAM_IT, filial);
     const QString serie = QStringLiteral("ES");
     const QString vazio = QLatin1String("");
 
     TSQLQuery& e = Q(m_sqlInsEntrada, "sqlInsEntradaMP");
-    if (e.SQL().isEmpty())
-        e.SetSQL(EntradaComVinculo({S(kSqlInsEntrada), S(kSqlInsLink)},
-                                   {QStringLiteral("ITEM_EMP"), QStringLiteral("ID_ES"), QStringLiteral("ITEM_EMP_ES")}));
-    e.SetParam(QStringLiteral("FILIAL_EMP"), filial);
+    e.SetSQL(EntradasComVinculo({S(kSqlInsEntrada), S(kSqlInsLink)},
+                                {QStringLiteral("ITEM_EMP"), QStringLiteral("ID_ES"), QStringLiteral("ITEM_EMP_ES")},
+                                itens.size()));
+    e.LinhaUnica = true; // its one row (FALTA) comes back with the execution
     e.SetParam(QStringLiteral("FORNEC_EMP"), -1);
     e.SetParam(QStringLiteral("DOCTO_EMP"), valorcampo::TextoGravado(docto));
     e.SetParam(QStringLiteral("SERIE_EMP"), serie);
     e.SetParam(QStringLiteral("ORDEM_EMP"), 1);
     e.SetParam(QStringLiteral("DATA_EMP"), data);
     e.SetParam(QStringLiteral("TIPO_EMP"), QStringLiteral("EP"));
-    e.SetParam(QStringLiteral("QTDE_EMP"), Arredondar8(it.QTDE_NOVO_LANC));
-    e.SetParam(QStringLiteral("PROD_EMP"), valorcampo::TextoGravado(it.PROD_IT));
-    e.SetParam(QStringLiteral("PADRON_EMP"), valorcampo::TextoGravado(it.PADRON_IT));
-    e.SetParam(QStringLiteral("TAMANHO_EMP"), valorcampo::TextoGravado(tamanho));
     e.SetParam(QStringLiteral("MPRIMA_EMP"), 0);
     e.SetParam(QStringLiteral("COR_EMP"), vazio);
     e.SetParam(QStringLiteral("USUARIO_EMP"), valorcampo::TextoGravado(reg.Usuario));
-    e.SetParam(QStringLiteral("PROG_EMP"), valorcampo::TextoGravado(it.PROG_IT));
-    e.SetParam(QStringLiteral("FICHA_EMP"), valorcampo::TextoGravado(it.FICHA_IT));
     for (const char* c : {"PRECO_EMP", "PRREAL_EMP", "PRMEDIO_EMP", "DESCTO_EMP", "DESPES_EMP", "IPI_EMP", "VRIPI_EMP",
                           "ICMS_EMP", "VRICM_EMP", "BASEICM_EMP", "OUTROSICM_EMP", "ISENTOSICM_EMP", "BASEIPI_EMP",
                           "OUTROSIPI_EMP", "ISENTOSIPI_EMP"})
@@ -434,25 +485,51 @@ void TdmEstoqueProducao::GravarItem(const TRegEntradaEstoqueProd& reg, const TCo
     e.SetParam(QStringLiteral("GRADE_EMP"), vazio);
     e.SetParam(QStringLiteral("MOV_FISICA_EMP"), QStringLiteral("S"));
     e.SetParam(QStringLiteral("ID_ESTOQUE_MOV_INT_EMP"), 0);
-    e.SetParam(QStringLiteral("ID_PROD_ITEM_ESTOQUE_EMP"), idItem);
     e.SetParam(QStringLiteral("REG_SPED_K280_EMP"), valorcampo::TextoGravado(reg.RegSpedK280));
     e.SetParam(QStringLiteral("REG_SPED_K280_MES_ANO_EMP"), valorcampo::TextoGravado(reg.RegSpedK280MesAno));
     e.SetParam(QStringLiteral("DATA_ES"), data);
     e.SetParam(QStringLiteral("USUARIO_ES"), valorcampo::TextoGravado(reg.Usuario));
-    e.SetParam(QStringLiteral("PEDIDO_ES"), valorcampo::TextoGravado(it.PEDIDO_IT));
-    e.SetParam(QStringLiteral("ITEM_PED_ES"), valorcampo::TextoGravado(it.ITEM_IT));
     e.SetParam(QStringLiteral("CODIGO_CXCOLET_ES"), reg.CodigoCxColet);
     e.SetParam(QStringLiteral("CODIGO_CXUNIT_ES"), reg.CodigoCxUnit);
     e.SetParam(QStringLiteral("PROG_ES"), valorcampo::TextoGravado(reg.Programacao));
     e.SetParam(QStringLiteral("FICHA_ES"), valorcampo::TextoGravado(reg.Ficha));
     e.SetParam(QStringLiteral("SUBFICHA_ES"), valorcampo::TextoGravado(reg.Subficha));
     e.SetParam(QStringLiteral("STATUS_ES"), QStringLiteral("A"));
-    e.SetParam(QStringLiteral("FILIAL_EMP_ES"), filial);
     e.SetParam(QStringLiteral("FORNEC_EMP_ES"), -1);
     e.SetParam(QStringLiteral("DOCTO_EMP_ES"), valorcampo::TextoGravado(docto));
     e.SetParam(QStringLiteral("SERIE_EMP_ES"), serie);
     e.SetParam(QStringLiteral("ORDEM_EMP_ES"), 1);
     e.SetParam(QStringLiteral("ID_ESTOQUE_MOV_INT_ES"), reg.IdMovEstInterno);
+    for (int l = 0; l < itens.size(); ++l) {
+        const TItemEntradaEstoque& it = *itens[l];
+        const QString n = QStringLiteral("_%1").arg(l + 1);
+        const int filial = FilialEntrada(reg, cfg, it);
+        const QString tamanho = it.TAM_IT == QLatin1String("*") ? QString() : it.TAM_IT;
+        e.SetParam(QStringLiteral("FILIAL_EMP") + n, filial);
+        e.SetParam(QStringLiteral("QTDE_EMP") + n, Arredondar8(it.QTDE_NOVO_LANC));
+        e.SetParam(QStringLiteral("PROD_EMP") + n, valorcampo::TextoGravado(it.PROD_IT));
+        e.SetParam(QStringLiteral("PADRON_EMP") + n, valorcampo::TextoGravado(it.PADRON_IT));
+        e.SetParam(QStringLiteral("TAMANHO_EMP") + n, valorcampo::TextoGravado(tamanho));
+        e.SetParam(QStringLiteral("PROG_EMP") + n, valorcampo::TextoGravado(it.PROG_IT));
+        e.SetParam(QStringLiteral("FICHA_EMP") + n, valorcampo::TextoGravado(it.FICHA_IT));
+        e.SetParam(QStringLiteral("ID_PROD_ITEM_ESTOQUE_EMP") + n, 0);
+        e.SetParam(QStringLiteral("CODIGO") + n,
+                   valorcampo::TextoGravado(CodigoItemEstoque(it.PROD_IT, it.PADRON_IT, it.TAM_IT)));
+        e.SetParam(QStringLiteral("PEDIDO_ES") + n, valorcampo::TextoGravado(it.PEDIDO_IT));
+        e.SetParam(QStringLiteral("ITEM_PED_ES") + n, valorcampo::TextoGravado(it.ITEM_IT));
+        e.SetParam(QStringLiteral("FILIAL_EMP_ES") + n, filial);
+        m_ultimaFilial = filial;
+    }
+    e.ExecSQL();
+    if (e.AsInteger(QStringLiteral("FALTA")) == 0) return;
+
+    // A size without its product stock item (the block wrote nothing): each size's item is found or
+    // created here, in order, and the block runs again with them.
+    for (int l = 0; l < itens.size(); ++l) {
+        const TItemEntradaEstoque& it = *itens[l];
+        e.SetParam(QStringLiteral("ID_PROD_ITEM_ESTOQUE_EMP_%1").arg(l + 1),
+                   ItemEstoque(it.PROD_IT, it.PADRON_IT, it.TAM_IT, FilialEntrada(reg, cfg, it)));
+    }
     e.ExecSQL();
 }
 

@@ -106,7 +106,11 @@ private:
     };
     TConfigEntrada LerConfiguracao();
     void CarregarItens(const QString& sql, const QVector<QPair<QString, QVariant>>& params);
-    void GravarItem(const TRegEntradaEstoqueProd& reg, const TConfigEntrada& cfg, const TItemEntradaEstoque& item);
+    // The sizes' entry rows and links, in order, in one execution (two when a size's product stock
+    // item must be created first).
+    void GravarItens(const TRegEntradaEstoqueProd& reg, const TConfigEntrada& cfg,
+                     const QVector<const TItemEntradaEstoque*>& itens);
+    static int FilialEntrada(const TRegEntradaEstoqueProd& reg, const TConfigEntrada& cfg, const TItemEntradaEstoque& it);
     int ItemEstoque(const QString& produto, const QString& padron, const QString& tamanho, int filial);
     int ProximoId(const QString& generator);
     TSQLQuery& Q(std::unique_ptr<TSQLQuery>& q, const char* nome);

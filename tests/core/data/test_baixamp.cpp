@@ -358,6 +358,42 @@ TEST_F(BaixaFichaTest, FichaSemConsumoNaoGrava)
     EXPECT_EQ(banco->Contar(QStringLiteral("SAIDAMP")), 0);
 }
 
+TEST_F(BaixaFichaTest, LinhasSaemNumaIdaSoSemLerORelogioAParte)
+{
+    TBaixaMPrima b(sis().Conexao.get(), cfg);
+    b.BaixaMPrimaFicha(QStringLiteral("000100"), QStringLiteral("0001"), QStringLiteral("ANA")); // prepares
+    TConexao& con = *sis().Conexao;
+    const TIdasVoltas antes = con.IdasVoltas();
+    b.BaixaMPrimaFicha(QStringLiteral("000100"), QStringLiteral("0001"), QStringLiteral("ANA"));
+    const TIdasVoltas d = con.IdasVoltas() - antes;
+    // The consumption (execution and its rows) and one execution for the four lines of two documents.
+    EXPECT_EQ(d.Execucoes + d.Lotes, 3u);
+    EXPECT_EQ(banco->Contar(QStringLiteral("SAIDAMP")), 8);
+    const auto l = Documento(3, QStringLiteral("003000"));
+    ASSERT_EQ(l.size(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(l[i][0].toInt(), i + 1);
+}
+
+TEST_F(BaixaFichaTest, MuitasLinhasContinuamANumeracaoDeCadaDocumento)
+{
+    // 45 materials per order: 90 lines, more than one execution takes; the second order's document
+    // starts in the middle of one.
+    for (int mp = 100; mp < 145; ++mp) Bom("*", mp, "", 0.01 * (mp - 99));
+    LinhaExistente(3, QStringLiteral("002000"), 4);
+    LinhaExistente(3, QStringLiteral("003000"), 9);
+    TBaixaMPrima b(sis().Conexao.get(), cfg);
+    b.BaixaMPrimaFicha(QStringLiteral("000100"), QStringLiteral("0001"), QStringLiteral("ANA"));
+    for (const auto& [docto, primeiro] : {std::pair{QStringLiteral("002000"), 5}, std::pair{QStringLiteral("003000"), 10}}) {
+        const auto l = Documento(3, docto, primeiro);
+        ASSERT_EQ(l.size(), 47) << docto.toStdString(); // materials 10, 20 and the 45 new ones
+        for (int i = 0; i < l.size(); ++i) {
+            EXPECT_EQ(l[i][0].toInt(), primeiro + i) << docto.toStdString();
+            const int mp = l[i][1].toInt();
+            if (mp >= 100) EXPECT_NEAR(l[i][3].toDouble(), 15 * 0.01 * (mp - 99), 1e-9) << mp;
+        }
+    }
+}
+
 TEST(BaixaDocto, UltimosSeisCaracteresDoPedido)
 {
     EXPECT_EQ(TBaixaMPrima::DoctoPedido(QStringLiteral("00123456")), QStringLiteral("123456"));

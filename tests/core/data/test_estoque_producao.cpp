@@ -242,6 +242,54 @@ TEST_F(EstoqueTest, CadaTamanhoGravaEntradaEVinculoNumaIdaSo)
     EXPECT_DOUBLE_EQ(l[3][4].toDouble(), 7);
 }
 
+TEST_F(EstoqueTest, MuitosTamanhosEItensDeEstoqueQueFaltamNumaEntradaSo)
+{
+    // 25 sizes of item 001 and size 20 of item 002 (the same stock item code as 001's): more sizes than
+    // one execution takes; some codes have their stock item, the others get one each.
+    Pedido(QStringLiteral("00001000"), 3);
+    Produto(QStringLiteral("P100"), QStringLiteral("TENIS"));
+    Item(QStringLiteral("00001000"), QStringLiteral("001"), QStringLiteral("000100"), QStringLiteral("0001"));
+    Item(QStringLiteral("00001000"), QStringLiteral("002"), QStringLiteral("000100"), QStringLiteral("0001"));
+    for (int t = 20; t < 45; ++t) Grade(QStringLiteral("00001000"), QStringLiteral("001"), QString::number(t), t - 19, t);
+    Grade(QStringLiteral("00001000"), QStringLiteral("002"), QStringLiteral("20"), 4, 1);
+    for (int t : {21, 33, 44})
+        banco->Exec(QStringLiteral("insert into PROD_ITEM_ESTOQUE (ID_PI, CODIGO_PI, DESCRICAO_PI) values (:I, :C, 'X')"),
+                    {1000 + t, QStringLiteral("P100.AZ.%1").arg(t)});
+
+    dm->LancarEntradaEstoque(RegFicha(QStringLiteral("000100"), QStringLiteral("0001")));
+
+    const auto l = banco->Linhas(QStringLiteral(
+        "select E.ITEM_EMP, P.ID_ES, P.ITEM_EMP_ES, P.ITEM_PED_ES, E.TAMANHO_EMP, E.QTDE_EMP, E.ID_PROD_ITEM_ESTOQUE_EMP, "
+        "PI.CODIGO_PI from ENTRADAMP E inner join PRODUCAO_ESTOQUE P on P.ITEM_EMP_ES = E.ITEM_EMP "
+        "left join PROD_ITEM_ESTOQUE PI on PI.ID_PI = E.ID_PROD_ITEM_ESTOQUE_EMP order by P.ITEM_PED_ES, E.TAMANHO_EMP"));
+    ASSERT_EQ(l.size(), 26);
+    QSet<int> ids;
+    for (int i = 0; i < l.size(); ++i) {
+        const QVariantList& r = l[i];
+        const QString tam = r[4].toString();
+        EXPECT_EQ(r[0].toInt(), r[1].toInt());
+        EXPECT_EQ(r[0].toInt(), r[2].toInt());
+        ids.insert(r[0].toInt());
+        EXPECT_EQ(r[7].toString(), QStringLiteral("P100.AZ.") + tam) << i; // every row has its own code's item
+        EXPECT_DOUBLE_EQ(r[5].toDouble(), i < 25 ? tam.toInt() - 19 : 4) << i;
+        if (tam == QLatin1String("21") || tam == QLatin1String("33") || tam == QLatin1String("44"))
+            EXPECT_EQ(r[6].toInt(), 1000 + tam.toInt());
+    }
+    EXPECT_EQ(ids.size(), 26);
+    EXPECT_EQ(l[0][6], l[25][6]); // size 20 of both items: one stock item
+    EXPECT_EQ(banco->Contar(QStringLiteral("PROD_ITEM_ESTOQUE")), 25);
+
+    // Again, every stock item there: the settings, the work list and one execution per 20 sizes.
+    banco->Exec(QStringLiteral("update PRODUCAO_ESTOQUE set STATUS_ES = 'C'"));
+    TConexao& con = *sis().Conexao;
+    const TIdasVoltas antes = con.IdasVoltas();
+    dm->LancarEntradaEstoque(RegFicha(QStringLiteral("000100"), QStringLiteral("0001")));
+    const TIdasVoltas d = con.IdasVoltas() - antes;
+    EXPECT_EQ(d.Execucoes, 4u);
+    EXPECT_EQ(banco->Contar(QStringLiteral("ENTRADAMP")), 52);
+    EXPECT_EQ(banco->Contar(QStringLiteral("PROD_ITEM_ESTOQUE")), 25);
+}
+
 TEST_F(EstoqueTest, FichaGravaEntradaEVinculoComTodasAsColunas)
 {
     Pedido(QStringLiteral("00001000"), 3);
@@ -585,6 +633,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, EstoqueFilial,
                                            CasoFilial{"ProgramaSemFilialUsaPedido", "S", 3, 0, 3},
                                            CasoFilial{"SemParametroUsaPedido", "", 3, 7, 3},
                                            CasoFilial{"ParametroNaoS", "s", 3, 7, 3},
+                                           CasoFilial{"ParametroQueComecaComS", "SIM", 3, 7, 3},
                                            CasoFilial{"PedidoSemFilialUsaPadrao", "", 0, 7, 100}),
                          [](const ::testing::TestParamInfo<CasoFilial>& i) { return std::string(i.param.nome); });
 
