@@ -10,7 +10,7 @@
 //
 //   quilar_bench [--dir DIR] [--postings N] [--amostras K] [--reusar] [--estacoes 1,5,20]
 //                [--ritmo-ms 500] [--leituras-estacao M] [--sem-estacoes] [--sem-partida]
-//                [--so-desligadas] [--tipo TEXTO]
+//                [--so-desligadas] [--tipo TEXTO] [--so-partida]
 //
 // DIR keeps the built database (bench-modelo.fdb) between runs; --reusar skips building it.
 #include "estacoes.h"
@@ -437,7 +437,7 @@ int main(int argc, char** argv)
     QString dir = QDir::tempPath() + U("/quilar-bench");
     long long postings = 1000000;
     int amostras = 200;
-    bool reusar = false, comEstacoes = true, comPartida = true, comForcadas = true;
+    bool reusar = false, comEstacoes = true, comPartida = true, comForcadas = true, comLeituras = true;
     QString soTipo;
     QList<int> nEstacoes{1, 5, 20};
     int ritmoMs = 500, leiturasEstacao = 40;
@@ -451,6 +451,7 @@ int main(int argc, char** argv)
         else if (a[i] == U("--sem-partida")) comPartida = false;
         else if (a[i] == U("--so-desligadas")) comForcadas = false;
         else if (a[i] == U("--tipo") && i + 1 < a.size()) soTipo = a[++i];
+        else if (a[i] == U("--so-partida")) comLeituras = comEstacoes = false;
         else if (a[i] == U("--ritmo-ms") && i + 1 < a.size()) ritmoMs = a[++i].toInt();
         else if (a[i] == U("--leituras-estacao") && i + 1 < a.size()) leiturasEstacao = a[++i].toInt();
         else if (a[i] == U("--estacoes") && i + 1 < a.size()) {
@@ -459,7 +460,7 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr, "uso: quilar_bench [--dir DIR] [--postings N] [--amostras K] [--reusar] "
                                  "[--estacoes 1,5,20] [--ritmo-ms 500] [--leituras-estacao M] [--sem-estacoes] "
-                                 "[--sem-partida] [--so-desligadas] [--tipo TEXTO]\n");
+                                 "[--sem-partida] [--so-desligadas] [--tipo TEXTO] [--so-partida]\n");
             return 2;
         }
     }
@@ -603,11 +604,31 @@ int main(int argc, char** argv)
         TSistema::Liberar();
 
         if (comPartida) {
-            std::printf("\npartida até a estação pronta e \"Atualizar Informações\" (mediana de 5)\n");
+            // The set-up above wrote postings dated yesterday, a change of the past: the kept totals
+            // are brought up to date as the tool leaves a database it wrote (or a run after midnight
+            // keeps it), so that the first start-up below is the first on such a database.
+            QElapsedTimer t;
+            t.start();
+            rodar(U(QUILAR_DB_TOOL), {U("totais"), banco});
+            std::printf("\ntotais guardados por \"quilar-db totais\" em %.2f s\n", double(t.elapsed()) / 1000.0);
+            std::printf("partida até a estação pronta e \"Atualizar Informações\" (mediana de 5)\n");
             medirPartida(ini, "estatísticas do crescimento", 5);
+            // A posting of yesterday written today: yesterday's totals and the pending programs' past
+            // are summed again by the next start-up.
+            abrirSistema(ini);
+            {
+                TConexao& con = *Sistema().Conexao;
+                TTransacao tr(con);
+                exec(con, U("insert into PRODUCAO_SETOR (ID_PS, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, QTDE_PS, "
+                            "DTSAIDA_PS) select first 1 0, PROG_PS, FICHA_PS, SUBFICHA_PS, SETOR_PS, 1, DTSAIDA_PS "
+                            "from PRODUCAO_SETOR where DTSAIDA_PS >= current_date - 1 and DTSAIDA_PS < current_date"));
+                tr.Commit();
+            }
+            TSistema::Liberar();
+            medirPartida(ini, "depois de uma mudança do passado", 1);
         }
-        medirLeituras(ini, banco, tipos, false, amostras, aquecimento);
-        if (comForcadas) medirLeituras(ini, banco, tipos, true, amostras, aquecimento);
+        if (comLeituras) medirLeituras(ini, banco, tipos, false, amostras, aquecimento);
+        if (comLeituras && comForcadas) medirLeituras(ini, banco, tipos, true, amostras, aquecimento);
         if (comPartida) {
             abrirSistema(ini);
             recalcularEstatisticas(*Sistema().Conexao);

@@ -4,6 +4,8 @@
 #include "sql/equilarerror.h"
 #include "sql/tsqlquery.h"
 #include "sql/tconexao.h"
+#include "station/paineis/tpainelpendentes.h"
+#include "station/paineis/tpainelsetores.h"
 #include "station/tcodigoficha.h"
 
 #include <QDir>
@@ -287,11 +289,37 @@ QStringList Atualizar(const QString& banco, const QString& schema)
         papel = existe(QStringLiteral("select count(*) as N from RDB$ROLES where RDB$ROLE_NAME = :N"), PapelEstacao());
         con->Fechar();
     }
-    if (script.isEmpty()) return criados;
-    // One object at a time, each committed: a failure leaves what came before in place and says where.
-    rodarIsql(conectar(banco) + "SET AUTODDL ON;\nSET TERM ^ ;\n" + script + "COMMIT^\nSET TERM ; ^\n");
-    if (papel) Papel(banco);
+    if (!script.isEmpty()) {
+        // One object at a time, each committed: a failure leaves what came before in place and says where.
+        rodarIsql(conectar(banco) + "SET AUTODDL ON;\nSET TERM ^ ;\n" + script + "COMMIT^\nSET TERM ; ^\n");
+        if (papel) Papel(banco);
+    }
+    GuardarTotais(banco);
     return criados;
+}
+
+bool GuardarTotais(const QString& banco)
+{
+    try {
+        auto con = abrir(banco);
+        TTransacao t(*con);
+        TSQLQuery q(con.get());
+        q.SetSQL(QStringLiteral("select VALOR_PA from PARAM where GRUPO_PA = 'QUILAR' and PARAM_PA = 'QTDE_DIAS_PROG_PEND'"));
+        q.Open();
+        // The stations' default window when the setting is absent or 0.
+        int dias = q.IsEmpty() ? 0 : q.AsString(QStringLiteral("VALOR_PA")).trimmed().toInt();
+        q.Close();
+        t.Commit();
+        if (dias == 0) dias = 5;
+        TPainelSetores::GuardarDiasFechados(con.get());
+        TPainelPendentes::GuardarPassado(con.get(), dias);
+        con->Fechar();
+        return true;
+    } catch (const std::exception& e) {
+        // The stations sum what is missing themselves; only their first start-up is slower.
+        std::fprintf(stderr, "quilar-db: totais dos dias fechados não guardados: %s\n", e.what());
+        return false;
+    }
 }
 
 int Demo(const QString& banco, const QString& script)
@@ -309,6 +337,7 @@ int Demo(const QString& banco, const QString& script)
     }
     rodarIsql(conectar(banco) + dados + "\nCOMMIT;\n");
     RelatoriosDemo(banco);
+    GuardarTotais(banco);
     return 0;
 }
 
@@ -717,6 +746,7 @@ long long Postings(const QString& banco, long long n)
     std::printf("%lld postagens em %lld programas (%d dias) em %.1f s: %.0f postagens/s\n", geradas, programas, dias,
                 seg, geradas / seg);
     std::fflush(stdout);
+    GuardarTotais(banco);
     return geradas;
 }
 

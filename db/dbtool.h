@@ -23,6 +23,11 @@ int Criar(const QString& banco, const QString& schema, bool rapido = false);
 // nothing was missing. Columns missing from an existing table are not added.
 QStringList Atualizar(const QString& banco, const QString& schema);
 
+// Keeps the totals a station's first full load of the day would sum (the window's closed days per
+// sector, the pending programs' past), so that the first start-up on the database sums only what
+// changed since. Demo, Postings and Atualizar end with it. A failure is told on stderr: false.
+bool GuardarTotais(const QString& banco);
+
 // The statements of a script as isql runs it (SET TERM honoured, comments and terminators gone).
 QStringList ComandosScript(const QByteArray& script);
 

@@ -116,6 +116,15 @@ QList<TComando> comandos()
              if (criados.isEmpty()) std::printf("o banco já está atualizado\n");
              return 0;
          }},
+        {QStringLiteral("totais"), QStringLiteral("BANCO"), 1, 1,
+         QStringLiteral("Guarda no banco os totais que a primeira carga do dia de uma estação somaria\n"
+                        "(os dias fechados por setor e o passado das programações pendentes), para que\n"
+                        "as estações partam sem somá-los. \"demo\", \"postings\" e \"atualizar\" já o fazem;\n"
+                        "rodado logo depois da meia-noite, poupa a soma à primeira estação do dia.\n") + kBanco,
+         {},
+         [](const TLinhaComando& l) {
+             return dbtool::GuardarTotais(l.ArgumentosPosicionais()[0]) ? 0 : 1;
+         }},
         {QStringLiteral("postings"), QStringLiteral("BANCO N"), 2, 2,
          QStringLiteral("Acrescenta N postagens geradas (até 10 milhões), para medições.\n") + kBanco,
          {},

@@ -421,6 +421,25 @@ CREATE TABLE ALTERACAO_CADASTRO (
 CREATE INDEX IX_ALTERACAO_CADASTRO_MOMENTO ON ALTERACAO_CADASTRO (MOMENTO_AC);
 CREATE INDEX IX_ALTERACAO_CADASTRO_TX ON ALTERACAO_CADASTRO (TX_AC);
 
+-- The pending panel's past on a day: for every program posted on the closed days from DESDE_TPE,
+-- what it posted in each sector before the day and its last exit then; summed once by the first
+-- load of the day that needs it (procedure TOTAIS_PENDENTES). The set holds while the count of
+-- ALTERACAO_PASSADO rows written in the week before its day is the one it was summed with.
+CREATE TABLE TOTAL_PENDENTE (
+  DIA_TPE         DATE NOT NULL,
+  DESDE_TPE       DATE NOT NULL,
+  ALTERACOES_TPE  INTEGER NOT NULL,
+  CONSTRAINT PK_TOTAL_PENDENTE PRIMARY KEY (DIA_TPE)
+);
+CREATE TABLE TOTAL_PENDENTE_PROG (
+  DIA_TPP     DATE NOT NULL,
+  PROG_TPP    VARCHAR(6) NOT NULL,
+  SETOR_TPP   VARCHAR(2) NOT NULL,
+  QTDE_TPP    NUMERIC(18,3),
+  ULTIMO_TPP  TIMESTAMP,
+  CONSTRAINT PK_TOTAL_PENDENTE_PROG PRIMARY KEY (DIA_TPP, PROG_TPP, SETOR_TPP)
+);
+
 -- Sizes of a partial posting.
 CREATE TABLE PRODUCAO_SETOR_GRADE (
   ID_PG                 INTEGER NOT NULL,
@@ -1356,6 +1375,53 @@ BEGIN
       SUSPEND;
     D = DATEADD(1 DAY TO D);
   END
+END^
+
+-- The pending panel's past on day DIA: per program posted on the closed days from DESDE, what it
+-- posted before DIA in each sector and its last exit then. The set kept for DIA holds when it
+-- covers DESDE and the week's count of ALTERACAO_PASSADO rows is the one it was summed with; else
+-- it is summed again, one program at a time through the program's index, and kept when DIA is the
+-- server's day (another day is summed and returned only). Run it in a snapshot transaction, so the
+-- count and the sums it keeps are of the same moment.
+CREATE PROCEDURE TOTAIS_PENDENTES (DIA DATE, DESDE DATE)
+RETURNS (PROG VARCHAR(6), SETOR_PS VARCHAR(2), QTATU NUMERIC(18,3), ULTIMO TIMESTAMP)
+AS
+DECLARE VARIABLE N INTEGER;
+DECLARE VARIABLE G INTEGER;
+DECLARE VARIABLE C DATE;
+DECLARE VARIABLE P VARCHAR(6);
+BEGIN
+  SELECT COUNT(*) FROM ALTERACAO_PASSADO WHERE DIA_AP >= :DIA - 7 INTO :N;
+  SELECT ALTERACOES_TPE, DESDE_TPE FROM TOTAL_PENDENTE WHERE DIA_TPE = :DIA INTO :G, :C;
+  IF (G IS DISTINCT FROM N OR C > DESDE OR DIA <> CURRENT_DATE) THEN
+  BEGIN
+    IF (DIA = CURRENT_DATE) THEN
+    BEGIN
+      DELETE FROM TOTAL_PENDENTE_PROG WHERE DIA_TPP <= :DIA;
+      DELETE FROM TOTAL_PENDENTE WHERE DIA_TPE <= :DIA;
+    END
+    FOR SELECT DISTINCT PROG_PS FROM PRODUCAO_SETOR WHERE DTSAIDA_PS >= :DESDE AND DTSAIDA_PS < :DIA
+        PLAN SORT (PRODUCAO_SETOR INDEX (IX_PRODUCAO_SETOR_DTSAIDA))
+        INTO :P DO
+      FOR SELECT SETOR_PS, SUM(QTDE_PS), MAX(DTSAIDA_PS) FROM PRODUCAO_SETOR
+          WHERE PROG_PS = :P AND DTSAIDA_PS < :DIA
+          GROUP BY SETOR_PS
+          PLAN SORT (PRODUCAO_SETOR INDEX (IX_PRODUCAO_SETOR_FICHA))
+          INTO :SETOR_PS, :QTATU, :ULTIMO DO
+      BEGIN
+        PROG = P;
+        IF (DIA = CURRENT_DATE) THEN
+          INSERT INTO TOTAL_PENDENTE_PROG (DIA_TPP, PROG_TPP, SETOR_TPP, QTDE_TPP, ULTIMO_TPP)
+          VALUES (:DIA, :P, :SETOR_PS, :QTATU, :ULTIMO);
+        ELSE
+          SUSPEND;
+      END
+    IF (DIA <> CURRENT_DATE) THEN EXIT;
+    INSERT INTO TOTAL_PENDENTE (DIA_TPE, DESDE_TPE, ALTERACOES_TPE) VALUES (:DIA, :DESDE, :N);
+  END
+  FOR SELECT PROG_TPP, SETOR_TPP, QTDE_TPP, ULTIMO_TPP FROM TOTAL_PENDENTE_PROG WHERE DIA_TPP = :DIA
+      INTO :PROG, :SETOR_PS, :QTATU, :ULTIMO DO
+    SUSPEND;
 END^
 
 SET TERM ; ^

@@ -451,7 +451,8 @@ TEST_F(SchemaFerramenta, AtualizarCriaSoOQueFaltaEGuardaOsDados)
     // An older database: without the station's turn and past-change objects, and
     // with a posting of its own.
     for (const char* ddl :
-         {"drop trigger PRODUCAO_SETOR_PASSADO", "drop procedure TOTAIS_DIAS_SETOR", "drop table TOTAL_DIA_SETOR",
+         {"drop procedure TOTAIS_PENDENTES", "drop table TOTAL_PENDENTE_PROG", "drop table TOTAL_PENDENTE",
+          "drop trigger PRODUCAO_SETOR_PASSADO", "drop procedure TOTAIS_DIAS_SETOR", "drop table TOTAL_DIA_SETOR",
           "drop table TOTAL_DIA", "drop table ALTERACAO_PASSADO", "drop sequence ID_ALTERACAO_PASSADO",
           "drop table TRAVA_FICHA", "drop index IX_PRODUCAO_SETOR_DTSAIDA_D"}) {
         Consulta(QStringLiteral("select 1 from RDB$DATABASE")); // opens the test's link
@@ -490,8 +491,13 @@ TEST_F(SchemaFerramenta, AtualizarCriaSoOQueFaltaEGuardaOsDados)
     EXPECT_EQ(texto(criados), texto(faltavam));
     EXPECT_EQ(texto(objetos()), texto(completo));
     EXPECT_EQ(Numero(QStringLiteral("select count(*) from PRODUCAO_SETOR where QTDE_PS = 12")), 1);
-    for (const char* t : {"TRAVA_FICHA", "ALTERACAO_PASSADO", "TOTAL_DIA", "TOTAL_DIA_SETOR"})
+    for (const char* t : {"TRAVA_FICHA", "ALTERACAO_PASSADO", "TOTAL_DIA", "TOTAL_DIA_SETOR", "TOTAL_PENDENTE",
+                          "TOTAL_PENDENTE_PROG"})
         EXPECT_TRUE(podeGravar(t)) << t; // the role was given the new tables
+    // The kept totals a station's first load would sum are there: the window's closed days (at least
+    // the previous month's) and the day's pending set.
+    EXPECT_GE(Numero(QStringLiteral("select count(*) from TOTAL_DIA where DIA_TT < current_date")), 28);
+    EXPECT_EQ(Numero(QStringLiteral("select count(*) from TOTAL_PENDENTE where DIA_TPE = current_date")), 1);
     EXPECT_EQ(Numero(QStringLiteral("select count(*) from CONFIG")), 1);
 
     EXPECT_EQ(Rodar({QStringLiteral("atualizar"), m_banco}), QStringLiteral("o banco já está atualizado\n"));

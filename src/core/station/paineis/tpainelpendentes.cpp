@@ -1,5 +1,7 @@
 #include "station/paineis/tpainelpendentes.h"
 
+#include "sql/equilarerror.h"
+#include "sql/tconexao.h"
 #include "sql/tsqlquery.h"
 #include "station/paineis/tpassadopaineis.h"
 #include "station/paineis/tpainelsetores.h"
@@ -32,6 +34,16 @@ const char* const kSqlProduzido =
 // day) and the rest (undated postings included).
 const char* const kSqlProduzidoDividido =
     R"(select P.PROG, PS.SETOR_PS, case when PS.DTSAIDA_PS < :DIA then 1 else 0 end as PASSADO, max(case when PS.DTSAIDA_PS >= :DTINI and PS.DTSAIDA_PS < :DIA then 1 else 0 end) as JANELA, sum(PS.QTDE_PS) as QTATU from (select distinct PROG_PS as PROG from PRODUCAO_SETOR where DTSAIDA_PS >= :DTINI) P left join PRODUCAO_SETOR PS on PS.PROG_PS = P.PROG where PS.SETOR_PS is not null group by 1, 2, 3)";
+
+// The programs posted on the closed days from the window's start, with what each posted before the
+// load's day, as the database keeps them for the day (summed by the day's first load that needs them).
+// With them, in the same snapshot, the postings from that day on (and the undated ones) as a later
+// reload reads them; ULTIMO tells a program posted in the window.
+const char* const kSqlPassadoGuardado =
+    R"(select 1 as PASSADO, PROG, SETOR_PS, QTATU, ULTIMO from TOTAIS_PENDENTES(:DIA, :DESDE) union all select 0, PROG_PS, SETOR_PS, sum(QTDE_PS), max(DTSAIDA_PS) from PRODUCAO_SETOR where DTSAIDA_PS >= :INICIO or DTSAIDA_PS is null group by 2, 3)";
+
+// isc_unique_key_violation, isc_no_dup: another station stored the day's set meanwhile.
+constexpr qint64 kJaGuardado[] = {335544665, 335544349};
 
 // A later reload: the postings from the load's day on and the undated ones, through the exit-date
 // index; JANELA marks programs posted since the window's start.
@@ -90,6 +102,7 @@ TPainelPendentes::TPainelPendentes(const TAmbientePaineis& ambiente, TPainelSeto
     criar(m_sqlPassadoNovos, QStringLiteral("sqlPassadoNovos"), lista + QString::fromUtf8(kSqlPassadoNovos));
     criar(m_sqlProduzidoDividido, QStringLiteral("sqlProduzidoDividido"), QString::fromUtf8(kSqlProduzidoDividido));
     criar(m_sqlProduzidoAtual, QStringLiteral("sqlProduzidoAtual"), QString::fromUtf8(kSqlProduzidoAtual));
+    criar(m_sqlPassadoGuardado, QStringLiteral("sqlPassadoGuardado"), QString::fromUtf8(kSqlPassadoGuardado));
     m_passado = std::make_unique<TPassadoPaineis>(m_amb.Conexao);
 }
 
@@ -155,8 +168,17 @@ void TPainelPendentes::CarregarPendentes()
     // (program, sector) -> thousandths posted from the load's day on (undated included)
     QMap<QPair<QString, QString>, qint64> atual;
     QSet<QString> lista;
+    bool guardado = mantem;
     if (!mantem) {
         m_guardado = {};
+        TGuardado g;
+        g.Dia = dia;
+        g.Desde = desde;
+        g.Marca = marca;
+        guardado = LerPassadoGuardado(g, atual, lista);
+        if (guardado) m_guardado = std::move(g);
+    }
+    if (!guardado) {
         TSQLQuery& q = *m_sqlProduzidoDividido;
         q.SetParam(QStringLiteral("DIA"), inicioDia);
         q.SetParam(QStringLiteral("DTINI"), inicioJanela);
@@ -181,17 +203,19 @@ void TPainelPendentes::CarregarPendentes()
         g.Marca = marca;
         m_guardado = std::move(g);
     } else {
-        TSQLQuery& q = *m_sqlProduzidoAtual;
-        q.SetParam(QStringLiteral("DIA"), inicioDia);
-        q.SetParam(QStringLiteral("DTINI"), inicioJanela);
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) {
-            const QString prog = q.AsString(QStringLiteral("PROG")).trimmed();
-            atual[{prog, q.AsString(QStringLiteral("SETOR_PS")).trimmed()}] +=
-                qRound64(q.AsFloat(QStringLiteral("QTATU")) * 1000.0);
-            if (q.AsInteger(QStringLiteral("JANELA")) == 1) lista.insert(prog);
+        if (mantem) {
+            TSQLQuery& q = *m_sqlProduzidoAtual;
+            q.SetParam(QStringLiteral("DIA"), inicioDia);
+            q.SetParam(QStringLiteral("DTINI"), inicioJanela);
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next()) {
+                const QString prog = q.AsString(QStringLiteral("PROG")).trimmed();
+                atual[{prog, q.AsString(QStringLiteral("SETOR_PS")).trimmed()}] +=
+                    qRound64(q.AsFloat(QStringLiteral("QTATU")) * 1000.0);
+                if (q.AsInteger(QStringLiteral("JANELA")) == 1) lista.insert(prog);
+            }
+            q.Close();
         }
-        q.Close();
         lista.unite(m_guardado.Janela);
         // Programs new to the list bring the days before the load's day with them.
         QStringList novos;
@@ -248,6 +272,62 @@ void TPainelPendentes::CarregarPendentes()
             Descontar(v, it.key(), agrupamentos.value(it.key()), double(it.value()) / 1000.0);
     }
     Gravar(carga, valores);
+}
+
+bool TPainelPendentes::LerPassadoGuardado(TGuardado& g, QMap<QPair<QString, QString>, qint64>& atual,
+                                          QSet<QString>& lista)
+{
+    QMap<QPair<QString, QString>, qint64> desdeDia;
+    QSet<QString> naJanela;
+    try {
+        // One snapshot: the count the set is kept with and its sums are of the same moment.
+        TTransacao t(*m_amb.Conexao);
+        TSQLQuery& q = *m_sqlPassadoGuardado;
+        q.SetParam(QStringLiteral("DIA"), g.Dia);
+        q.SetParam(QStringLiteral("DESDE"), g.Desde);
+        q.SetParam(QStringLiteral("INICIO"), QDateTime(g.Dia, QTime(0, 0)));
+        q.Open();
+        const QDateTime inicioJanela(g.Desde, QTime(0, 0));
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QString prog = q.AsString(QStringLiteral("PROG")).trimmed();
+            const QString setor = q.AsString(QStringLiteral("SETOR_PS")).trimmed();
+            const qint64 mil = qRound64(q.AsFloat(QStringLiteral("QTATU")) * 1000.0);
+            const QVariant ultimo = q.Campo(QStringLiteral("ULTIMO"));
+            const bool janela = !ultimo.isNull() && ultimo.toDateTime() >= inicioJanela;
+            if (q.AsInteger(QStringLiteral("PASSADO")) == 1) {
+                g.Conhecidos.insert(prog);
+                g.Passado[prog][setor] += mil;
+                if (janela) g.Janela.insert(prog);
+            } else {
+                desdeDia[{prog, setor}] += mil;
+                if (janela) naJanela.insert(prog);
+            }
+        }
+        q.Close();
+        t.Commit();
+        atual = std::move(desdeDia);
+        lista = std::move(naJanela);
+        return true;
+    } catch (const EDatabaseError& e) {
+        bool jaGuardado = e.Conflito();
+        for (qint64 c : kJaGuardado) jaGuardado = jaGuardado || e.TemCodigo(c);
+        if (!jaGuardado || e.LinkPerdido()) throw;
+    }
+    // Another station was storing the day's set: sum it here this time.
+    return false;
+}
+
+int TPainelPendentes::GuardarPassado(TConexao* conexao, int dias)
+{
+    TSQLQuery q(conexao, QStringLiteral("sqlGuardarPassado"));
+    q.SetSQL(QStringLiteral("select count(*) as N from TOTAIS_PENDENTES(current_date, current_date - cast(:DIAS as integer))"));
+    q.SetParam(QStringLiteral("DIAS"), dias);
+    TTransacao t(*conexao);
+    q.Open();
+    const int n = q.AsInteger(QStringLiteral("N"));
+    q.Close();
+    t.Commit();
+    return n;
 }
 
 void TPainelPendentes::PorListas(TSQLQuery& q, const QStringList& progs, const std::function<void(TSQLQuery&)>& ler)

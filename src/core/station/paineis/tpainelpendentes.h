@@ -43,6 +43,9 @@ public:
     // The program field: pads to 6 digits with leading zeros and updates that program.
     void PesquisarProg(const QString& texto);
     static QString NormalizarProg(const QString& texto);
+    // Keeps the day's set of what the programs posted on the last `dias` closed days posted before
+    // the server's day (what a station's first full load of the day would sum). Returns its rows.
+    static int GuardarPassado(TConexao* conexao, int dias);
 
     int Quantidade() const { return m_linhas.size(); }
     const TPendenteProg& Linha(int i) const { return m_linhas.at(i); }
@@ -96,7 +99,11 @@ private:
     TGuardado m_guardado;
     std::unique_ptr<TPassadoPaineis> m_passado;
     std::unique_ptr<TSQLQuery> m_sqlOrdemSetores, m_sqlItensLista, m_sqlListasSetoresLista, m_sqlPassadoNovos,
-        m_sqlProduzidoDividido, m_sqlProduzidoAtual;
+        m_sqlProduzidoDividido, m_sqlProduzidoAtual, m_sqlPassadoGuardado;
+    // The past of the window's programs as the database keeps it for the day, with what was posted
+    // from that day on (`atual`, and the programs of those postings in the window); false when
+    // another station was storing the set at the same moment.
+    bool LerPassadoGuardado(TGuardado& g, QMap<QPair<QString, QString>, qint64>& atual, QSet<QString>& lista);
     void Carregar(TCarga& c, const std::function<void(TSQLQuery&)>& parametros);
     // Runs a statement over lists of programs of at most the recursion's depth.
     static void PorListas(TSQLQuery& q, const QStringList& progs, const std::function<void(TSQLQuery&)>& ler);

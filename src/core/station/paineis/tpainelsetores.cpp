@@ -136,10 +136,8 @@ void TPainelSetores::CarregarTotais(const QDateTime& agora)
             for (TLinhaDia& l : LerDias(*m_sqlDias, InicioDia(hoje), FimDia(fimMes))) linhas.push_back(std::move(l));
         } else {
             m_guardado = {};
-            // The previous days shown are those of the month of the last production day before today.
             const QDate ultimo = leitura.UltimoDia;
-            QDate ini = inicioMesAnt;
-            if (ultimo.isValid()) ini = std::min(ini, QDate(ultimo.year(), ultimo.month(), 1));
+            const QDate ini = InicioJanela(hoje, ultimo);
             // Days before the server's date are closed: their totals come kept by the database.
             const QDate corte = std::max(ini, std::min(hoje, marca.HojeServidor.isValid() ? marca.HojeServidor : ini));
             if (ini < corte) linhas = LerDiasFechados(ini, corte);
@@ -189,6 +187,30 @@ void TPainelSetores::CarregarTotais(const QDateTime& agora)
     }
     endResetModel();
     Q_EMIT ColunasAlteradas();
+}
+
+QDate TPainelSetores::InicioJanela(const QDate& hoje, const QDate& ultimoDia)
+{
+    // The previous days shown are those of the month of the last production day before today.
+    const QDate ini = QDate(hoje.year(), hoje.month(), 1).addMonths(-1);
+    return ultimoDia.isValid() ? std::min(ini, QDate(ultimoDia.year(), ultimoDia.month(), 1)) : ini;
+}
+
+int TPainelSetores::GuardarDiasFechados(TConexao* conexao)
+{
+    TPassadoPaineis passado(conexao);
+    const QDate hoje = passado.Ler().Marca.HojeServidor;
+    const QDate ini = InicioJanela(hoje, passado.Ler(hoje).UltimoDia);
+    TSQLQuery q(conexao, QStringLiteral("sqlGuardarDias"));
+    q.SetSQL(QStringLiteral("select count(*) as N from TOTAIS_DIAS_SETOR(:INI, :FIM)"));
+    q.SetParam(QStringLiteral("INI"), ini);
+    q.SetParam(QStringLiteral("FIM"), hoje);
+    TTransacao t(*conexao);
+    q.Open();
+    const int n = q.AsInteger(QStringLiteral("N"));
+    q.Close();
+    t.Commit();
+    return n;
 }
 
 std::vector<TPainelSetores::TLinhaDia> TPainelSetores::LerDiasFechados(const QDate& ini, const QDate& fim)

@@ -48,6 +48,11 @@ public:
     void AbrirSetores();
     // The figures of a full reload (steps 3 to 6); TPaineis::AtualizarPainelSetores runs the whole.
     void CarregarTotais(const QDateTime& agora);
+    // The first day of a full load's window on `hoje`, given the last production day before it.
+    static QDate InicioJanela(const QDate& hoje, const QDate& ultimoDia);
+    // Keeps the totals of the closed days a full load on the server's day shows (what a station's
+    // first load would sum). Returns the rows of those days.
+    static int GuardarDiasFechados(TConexao* conexao);
     // Adds one posting to the sector's row (pairs to today and this month, one to today's postings).
     // An absent sector is skipped. Returns whether the row was found.
     bool SomarPostagemSetor(const QString& setor, double qtde);

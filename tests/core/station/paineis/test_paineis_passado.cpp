@@ -301,4 +301,98 @@ TEST_F(PassadoPaineis, DiasGuardadosPorOutraEstacaoAoMesmoTempo)
     EXPECT_GT(banco->Contar(QStringLiteral("TOTAL_DIA")), 0);
 }
 
+// The pending programs' past is kept by the database for the day: the first load sums it, the next
+// stations' loads read it, and it is summed again when the past changes (as recorded) or a station
+// asks for a longer window than the kept one.
+TEST_F(PassadoPaineis, PassadoDosPendentesGuardadoServeAsCargasSeguintes)
+{
+    Fabrica();
+    const auto pendente = [&](TPaineis& p, const char* prog) {
+        const TPendenteProg* l = p.Pendentes().LocalizarProg(QString::fromLatin1(prog));
+        return l ? l->SETOR[0] : -1.0;
+    };
+    auto primeira = Painel(agora);
+    primeira->AtualizarInformacoes("02");
+    // The kept set is what the postings sum: every program posted on the window's closed days, its
+    // postings before today per sector and its last exit.
+    const QString somados = QStringLiteral(
+        "select PROG_PS, SETOR_PS, sum(QTDE_PS), max(DTSAIDA_PS) from PRODUCAO_SETOR where DTSAIDA_PS < current_date "
+        "and PROG_PS in (select PROG_PS from PRODUCAO_SETOR where DTSAIDA_PS >= current_date - 10 and DTSAIDA_PS < "
+        "current_date) group by 1, 2 order by 1, 2");
+    const QString guardados = QStringLiteral(
+        "select PROG_TPP, SETOR_TPP, QTDE_TPP, ULTIMO_TPP from TOTAL_PENDENTE_PROG where DIA_TPP = current_date "
+        "order by 1, 2");
+    const auto texto = [&](const QString& sql) {
+        QStringList l;
+        for (const QVariantList& r : banco->Linhas(sql)) {
+            QStringList c;
+            for (const QVariant& v : r) c << v.toString();
+            l << c.join(QLatin1Char(' '));
+        }
+        return l.join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_EQ(texto(guardados), texto(somados));
+    EXPECT_EQ(banco->Contar(QStringLiteral("TOTAL_PENDENTE_PROG")), 9); // 3 programs x 3 sectors
+    const double antes = pendente(*primeira, "000201");
+    ASSERT_GT(antes, 0);
+
+    // A change of the past the database does not record: the next station reads the kept set.
+    NaOutra(QStringLiteral("alter trigger PRODUCAO_SETOR_PASSADO inactive"));
+    NaOutra(Inserir("000201", "01", "2", "current_date - 2 + time '15:00'"));
+    NaOutra(QStringLiteral("alter trigger PRODUCAO_SETOR_PASSADO active"));
+    auto segunda = Painel(agora);
+    segunda->AtualizarInformacoes("02");
+    EXPECT_DOUBLE_EQ(pendente(*segunda, "000201"), antes);
+
+    // A recorded change: the set is summed again, with both postings.
+    NaOutra(Inserir("000201", "01", "1", "current_date - 2 + time '16:00'"));
+    auto terceira = Painel(agora);
+    terceira->AtualizarInformacoes("02");
+    EXPECT_DOUBLE_EQ(pendente(*terceira, "000201"), std::max(0.0, antes - 3));
+    EXPECT_EQ(texto(guardados), texto(somados));
+
+    // A longer window than the kept one brings the program posted sixty days ago and keeps the
+    // longer set; a shorter window reads that set and lists only its own programs.
+    TConfigPaineis longa;
+    longa.QtdeDiasProgPend = 70;
+    auto ampla = Criar(longa, agora);
+    ampla->AtualizarInformacoes("02");
+    ASSERT_TRUE(ampla->Pendentes().LocalizarProg("000299"));
+    EXPECT_DOUBLE_EQ(ampla->Pendentes().LocalizarProg("000299")->SETOR[0], std::max(0.0, 30 - 4.3));
+    EXPECT_EQ(banco->Valor(QStringLiteral("select DESDE_TPE from TOTAL_PENDENTE")).toDate(), agora.date().addDays(-70));
+    TConfigPaineis curta;
+    curta.QtdeDiasProgPend = 2;
+    auto estreita = Criar(curta, agora);
+    estreita->AtualizarInformacoes("02");
+    EXPECT_EQ(banco->Valor(QStringLiteral("select DESDE_TPE from TOTAL_PENDENTE")).toDate(), agora.date().addDays(-70));
+    EXPECT_EQ(estreita->Pendentes().Quantidade(), 3); // posted yesterday or today
+    EXPECT_FALSE(estreita->Pendentes().LocalizarProg("000299"));
+    for (const char* prog : {"000201", "000202", "000203"})
+        EXPECT_DOUBLE_EQ(pendente(*estreita, prog), pendente(*terceira, prog)) << prog;
+}
+
+// Two stations storing the day's pending set at once: the one that would wait for the other's rows
+// sums the past itself and shows the same figures.
+TEST_F(PassadoPaineis, PassadoDosPendentesGuardadoPorOutraEstacaoAoMesmoTempo)
+{
+    Fabrica();
+    sis().Conexao->EsperaTravaSegundos = 1;
+    outra->IniciarTransacao();
+    {
+        TSQLQuery q(outra.get(), QStringLiteral("guardar"));
+        q.SetSQL(QStringLiteral("select count(*) as N from TOTAIS_PENDENTES(current_date, current_date - 10)"));
+        q.Open();
+        EXPECT_EQ(q.AsInteger(QStringLiteral("N")), 9);
+    }
+    auto estacao = Painel(agora);
+    estacao->AtualizarInformacoes("02");
+    outra->Rollback();
+    EXPECT_EQ(banco->Contar(QStringLiteral("TOTAL_PENDENTE")), 0);
+    auto novo = Painel(agora);
+    novo->AtualizarInformacoes("02");
+    EXPECT_EQ(banco->Contar(QStringLiteral("TOTAL_PENDENTE")), 1);
+    ASSERT_EQ(estacao->Pendentes().Quantidade(), 3);
+    Comparar(*estacao, *novo);
+}
+
 } // namespace
