@@ -408,9 +408,10 @@ CREATE TABLE TOTAL_DIA_SETOR (
 
 -- One row per transaction that wrote SETOR, FUNCIONARIO or SETOR_FUNCIONARIO, written by that
 -- transaction (procedure MARCAR_ALTERACAO_CADASTRO, from those tables' triggers), so it appears
--- exactly at the writer's commit. A station keeps its register caches while the count, highest id
--- and id sum of the last week's rows are those it loaded them with: a writer that drew its id before
--- a station read and committed after still adds a row to the count. Stations purge older rows.
+-- exactly at the writer's commit, with an id and moment drawn as it commits (trigger
+-- ALTERACAO_CADASTRO_COMMIT). A station keeps its register caches while the highest id, and the
+-- count and id sum of the rows since yesterday, are those it loaded them with. Stations purge rows
+-- older than a week.
 CREATE SEQUENCE ID_ALTERACAO_CADASTRO;
 CREATE TABLE ALTERACAO_CADASTRO (
   ID_AC       BIGINT NOT NULL,
@@ -420,6 +421,7 @@ CREATE TABLE ALTERACAO_CADASTRO (
 );
 CREATE INDEX IX_ALTERACAO_CADASTRO_MOMENTO ON ALTERACAO_CADASTRO (MOMENTO_AC);
 CREATE INDEX IX_ALTERACAO_CADASTRO_TX ON ALTERACAO_CADASTRO (TX_AC);
+CREATE DESCENDING INDEX IX_ALTERACAO_CADASTRO_ID_D ON ALTERACAO_CADASTRO (ID_AC);
 
 -- The pending panel's past on a day: for every program posted on the closed days from DESDE_TPE,
 -- what it posted in each sector before the day and its last exit then; summed once by the first
@@ -884,9 +886,9 @@ BEGIN
   END
 END^
 
--- A transaction that stayed open longer than the stations' week would bring a row already out of
--- their window: its row takes a new id and moment as it commits. Every other commit reads one
--- context variable.
+-- The writer's row takes its id and moment as it commits, so rows come into sight in id order but
+-- for writers racing through their commits (the count catches those), and a writer open for days
+-- still comes in as new. Every other commit reads one context variable.
 CREATE TRIGGER ALTERACAO_CADASTRO_COMMIT ACTIVE ON TRANSACTION COMMIT POSITION 10 AS
 BEGIN
   IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'ALTERACAO_CADASTRO') IS NOT NULL) THEN

@@ -73,9 +73,10 @@ void TdmQuilar::AtribuirConexao(TConexao* conexao)
 
 namespace {
 
-// Rows of the change mark older than this are purged and never counted: a station never misses a
-// row to the purge, since its window starts no earlier than the purge's did.
-const char* const kJanelaMarca = "cast(current_date - 7 as timestamp)";
+// The mark's rows a signature counts, and those a station's start purges: never one a later
+// window could count.
+const char* const kJanelaMarca = "cast(current_date - 1 as timestamp)";
+const char* const kPurgaMarca = "cast(current_date - 7 as timestamp)";
 
 const char* const kSqlMarcaCadastros = R"(select count(*) as N from RDB$TRIGGERS
 where RDB$TRIGGER_NAME in ('SETOR_CADASTRO', 'FUNCIONARIO_CADASTRO', 'SETOR_FUNCIONARIO_CADASTRO')
@@ -93,11 +94,12 @@ QString TdmQuilar::ColunasAssinatura()
 
 QString TdmQuilar::OrigemAssinatura()
 {
-    // Every writing transaction of the registers commits one row of the mark with its changes, so
-    // the count moves with each commit, even one whose id was drawn before an earlier reading; the
-    // sum tells a row leaving the window from a late one arriving. The index on the moment serves it.
+    // Every writing transaction of the registers commits one row of the mark with its changes, its
+    // id drawn as it commits. A commit after the last reading raises the highest id, but for one that
+    // drew its id before another's and committed after the reading: that one adds to the count of
+    // the recent rows, whose sum tells it from a row leaving the window. Both read through indexes.
     if (MarcaCadastros())
-        return QStringLiteral(R"(from (select 'M|' || count(*) || '|' || coalesce(max(ID_AC), 0) || '|' || coalesce(sum(ID_AC), 0) ASSINATURA
+        return QStringLiteral(R"(from (select 'M|' || coalesce((select max(ID_AC) from ALTERACAO_CADASTRO), 0) || '|' || count(*) || '|' || coalesce(sum(ID_AC), 0) ASSINATURA
   from ALTERACAO_CADASTRO where MOMENTO_AC >= %1) A)")
             .arg(QString::fromUtf8(kJanelaMarca));
     // Without the mark: count and sum of record versions (the creating transaction of each row's
@@ -126,7 +128,7 @@ void TdmQuilar::PurgarMarcasCadastros()
     try {
         TTransacao tr(*m_conexao);
         TSQLQuery q(m_conexao, QStringLiteral("sqlPurgarMarcas"));
-        q.SetSQL(QStringLiteral("delete from ALTERACAO_CADASTRO where MOMENTO_AC < %1").arg(QString::fromUtf8(kJanelaMarca)));
+        q.SetSQL(QStringLiteral("delete from ALTERACAO_CADASTRO where MOMENTO_AC < %1").arg(QString::fromUtf8(kPurgaMarca)));
         q.ExecSQL();
         tr.Commit();
     } catch (const EDatabaseError&) {

@@ -8,7 +8,9 @@
 
 #include <functional>
 #include <memory>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -173,8 +175,8 @@ TEST_F(MarcaCadastrosTest, TransacaoIniciadaAntesDaLeituraEConfirmadaDepois)
     EXPECT_EQ(NoCache(), NoBanco());
 }
 
-// A writer open for longer than the week the stations count (its row dated back as if it had been):
-// its row is renewed as it commits, so the change still counts.
+// A writer open for days (its row dated back as if it had been): its row is renewed as it commits,
+// so the change still counts.
 TEST_F(MarcaCadastrosTest, TransacaoAbertaMaisQueAJanela)
 {
     Posto(U("01"));
@@ -191,6 +193,73 @@ TEST_F(MarcaCadastrosTest, TransacaoAbertaMaisQueAJanela)
     LerFicha();
     EXPECT_EQ(Cargas(), cargas + 1);
     EXPECT_EQ(est().Dm().DadoSetor(U("02"), U("NOME_SE")).toString(), U("ANTIGA"));
+}
+
+// Two writers racing through their commits: the first has drawn its row's id and still waits in its
+// commit (held by a test trigger until a row is free) while the second commits and the station
+// reads. The first change counts at the reading after its commit, though the highest id stays.
+TEST_F(MarcaCadastrosTest, EscritorConfirmadoDepoisDeOutroMaisNovo)
+{
+    banco->Exec(U("insert into TRAVA_FICHA (CHAVE_TF) values ('ESPERA')"));
+    banco->Exec(U("create trigger T_TESTE_ESPERA active on transaction commit position 20 as begin "
+                  "if (rdb$get_context('USER_SESSION', 'ESPERAR') is not null) then "
+                  "update TRAVA_FICHA set CHAVE_TF = CHAVE_TF where CHAVE_TF = 'ESPERA'; end"));
+    Posto(U("01"));
+    LerFicha();
+    const int cargas = Cargas();
+    const auto gerador = [&] { return banco->Valor(U("select gen_id(ID_ALTERACAO_CADASTRO, 0) from RDB$DATABASE")).toLongLong(); };
+
+    auto lenta = Outra();
+    lenta->EsperaTravaSegundos = 30;
+    Exec(*lenta, U("execute block as begin rdb$set_context('USER_SESSION', 'ESPERAR', '1'); end"));
+    auto trava = Outra();
+    TTransacao trTrava(*trava);
+    Exec(*trava, U("update TRAVA_FICHA set CHAVE_TF = CHAVE_TF where CHAVE_TF = 'ESPERA'"));
+    lenta->IniciarTransacao();
+    Exec(*lenta, U("update FUNCIONARIO set NOME_FU = 'LENTA' where CODIGO_FU = '001'"));
+    const qint64 antes = gerador();
+    std::thread confirmar([&] { lenta->Commit(); });
+    // Its commit has drawn the row's new id: it now waits on the held row.
+    for (int i = 0; i < 300 && gerador() == antes; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GT(gerador(), antes);
+
+    auto rapida = Outra();
+    {
+        TTransacao tr(*rapida);
+        Exec(*rapida, U("update FUNCIONARIO set NOME_FU = 'RAPIDA' where CODIGO_FU = '002'"));
+        tr.Commit();
+    }
+    LerFicha();
+    EXPECT_EQ(Cargas(), cargas + 1);
+    EXPECT_EQ(est().Dm().NomeFuncionario(U("001")), U("JOAO"));
+
+    trava->Rollback();
+    confirmar.join();
+    EXPECT_EQ(banco->Valor(U("select NOME_FU from FUNCIONARIO where CODIGO_FU = '001'")).toString(), U("LENTA"));
+    LerFicha();
+    EXPECT_EQ(Cargas(), cargas + 2);
+    EXPECT_EQ(est().Dm().NomeFuncionario(U("001")), U("LENTA"));
+}
+
+// A station left reading nothing for days, with no change in the days before its last reading:
+// a change made meanwhile has left the recent rows' window by its next reading, and still counts.
+TEST_F(MarcaCadastrosTest, EstacaoParadaMaisQueAJanela)
+{
+    const QString envelhecer = U("update ALTERACAO_CADASTRO set MOMENTO_AC = dateadd(-3 day to MOMENTO_AC)");
+    banco->Exec(envelhecer);
+    Posto(U("01"));
+    LerFicha();
+    const int cargas = Cargas();
+    auto outra = Outra();
+    {
+        TTransacao tr(*outra);
+        Exec(*outra, U("update SETOR set NOME_SE = 'PARADA' where COD_SE = '02'"));
+        tr.Commit();
+    }
+    banco->Exec(envelhecer); // three days later
+    LerFicha();
+    EXPECT_EQ(Cargas(), cargas + 1);
+    EXPECT_EQ(est().Dm().DadoSetor(U("02"), U("NOME_SE")).toString(), U("PARADA"));
 }
 
 // A user with rights on the registers alone (an office program's) may still change them: the mark
@@ -212,7 +281,7 @@ TEST_F(MarcaCadastrosTest, UsuarioSemDireitoNaMarcaAlteraCadastros)
     EXPECT_EQ(est().Dm().NomeFuncionario(U("002")), U("MARIA C"));
 }
 
-// The station's start purges the mark's rows older than the week it counts; newer ones stay.
+// The station's start purges the mark's rows older than a week; newer ones stay.
 TEST_F(MarcaCadastrosTest, PartidaApagaMarcasForaDaJanela)
 {
     banco->Exec(U("insert into ALTERACAO_CADASTRO (ID_AC, TX_AC, MOMENTO_AC) values "

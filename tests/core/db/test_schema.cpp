@@ -536,6 +536,45 @@ TEST_F(SchemaFerramenta, AtualizarDaAsTabelasExistentesAsColunasNovas)
     EXPECT_EQ(Rodar({QStringLiteral("atualizar"), m_banco}), QStringLiteral("o banco já está atualizado\n"));
 }
 
+// The registers' change mark brought to an older database carries its rights: a user allowed to
+// write employees and nothing else (an office program's) still can, and the change is marked.
+TEST_F(SchemaFerramenta, AtualizarTrazAMarcaDeCadastrosComSeusDireitos)
+{
+    Rodar({QStringLiteral("criar"), m_banco, QStringLiteral("--rapido")});
+    const auto ddl = [&](const QString& sql) {
+        Consulta(QStringLiteral("select 1 from RDB$DATABASE")); // opens the test's link
+        m_con->IniciarTransacao();
+        TSQLQuery d(m_con.get());
+        d.SetSQL(sql);
+        d.ExecSQL();
+        m_con->Commit();
+    };
+    for (const char* c : {"drop trigger ALTERACAO_CADASTRO_COMMIT", "drop trigger SETOR_CADASTRO",
+                          "drop trigger FUNCIONARIO_CADASTRO", "drop trigger SETOR_FUNCIONARIO_CADASTRO",
+                          "drop procedure MARCAR_ALTERACAO_CADASTRO", "drop table ALTERACAO_CADASTRO",
+                          "drop sequence ID_ALTERACAO_CADASTRO"})
+        ddl(QString::fromUtf8(c));
+    ddl(QStringLiteral("insert into FUNCIONARIO (CODIGO_FU, NOME_FU) values ('001', 'JOAO')"));
+    ddl(QStringLiteral("grant select, update on FUNCIONARIO to user ESCRITORIO"));
+
+    const QString saida = Rodar({QStringLiteral("atualizar"), m_banco});
+    EXPECT_TRUE(saida.contains(QStringLiteral("criado: TRIGGER ALTERACAO_CADASTRO_COMMIT"))) << saida.toStdString();
+
+    TConexao escritorio(QStringLiteral("escritorio"));
+    escritorio.DriverName = QStringLiteral("DevartFirebird");
+    escritorio.Params << QStringLiteral("Database=") + m_banco << QStringLiteral("User_Name=ESCRITORIO");
+    {
+        TTransacao tr(escritorio);
+        TSQLQuery u(&escritorio);
+        u.SetSQL(QStringLiteral("update FUNCIONARIO set NOME_FU = 'JOAO SILVA' where CODIGO_FU = '001'"));
+        u.ExecSQL();
+        tr.Commit();
+    }
+    escritorio.Fechar();
+    EXPECT_EQ(Consulta(QStringLiteral("select NOME_FU from FUNCIONARIO")).Campo(0).toString(), QStringLiteral("JOAO SILVA"));
+    EXPECT_EQ(Numero(QStringLiteral("select count(*) from ALTERACAO_CADASTRO")), 1);
+}
+
 // The station posts the demo tickets that "codigos" prints, in the sectors it names.
 class SchemaDemoEstacao : public DbTest {
 protected:
