@@ -46,7 +46,9 @@ public:
         m_prazo = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
         m_armado = true;
         m_disparou = false;
-        m_cv.notify_all();
+        // A watch already waiting for an earlier deadline wakes by itself and waits on; waking it
+        // at every call cost a thread switch per round trip. A shorter limit wakes it.
+        if (m_ocioso || m_prazo < m_esperaAte) m_cv.notify_all();
     }
     // Whether it cut the link; once this returns it cannot any more.
     bool Desarmar()
@@ -63,10 +65,13 @@ private:
         std::unique_lock<std::mutex> l(m_m);
         while (!m_fim) {
             if (!m_armado) {
+                m_ocioso = true;
                 m_cv.wait(l);
+                m_ocioso = false;
                 continue;
             }
-            m_cv.wait_until(l, m_prazo);
+            m_esperaAte = m_prazo;
+            m_cv.wait_until(l, m_esperaAte);
             if (m_armado && std::chrono::steady_clock::now() >= m_prazo) {
                 m_armado = false;
                 m_disparou = true;
@@ -84,8 +89,9 @@ private:
     std::thread m_t;
     IAttachment* m_att = nullptr;
     int m_segundos = 0;
-    std::chrono::steady_clock::time_point m_prazo;
+    std::chrono::steady_clock::time_point m_prazo, m_esperaAte;
     bool m_armado = false, m_disparou = false, m_fim = false;
+    bool m_ocioso = true; // waiting with no deadline (or not started)
 };
 
 TConexao::TConexao(const QString& nome) : m_nome(nome), m_st(std::make_unique<TStatusFb>())

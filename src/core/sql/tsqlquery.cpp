@@ -73,6 +73,10 @@ void TSQLQuery::AtualizarParametros()
 
 TParam& TSQLQuery::ParamByName(const QString& nome)
 {
+    // Names are nearly always written as the statement writes them: an exact match is a length
+    // check and a memcmp, the case-blind one folds every character.
+    for (TParam& p : m_params)
+        if (p.Name == nome) return p;
     for (TParam& p : m_params)
         if (p.Name.compare(nome, Qt::CaseInsensitive) == 0) return p;
     m_params.append(TParam{nome, {}});
@@ -93,6 +97,8 @@ TComandoFb& TSQLQuery::Preparar()
     if (m_cmd && m_cmd->Vivo() && m_textoPreparado == texto && m_geracaoPreparo == m_conexao->Geracao()) return *m_cmd;
     m_cmd.reset();
     m_cmd = m_conexao->Comando(texto);
+    m_colunasPreparadas.clear();
+    for (const QString& col : m_cmd->Colunas()) m_colunasPreparadas.append(col.toUpper());
     m_textoPreparado = texto;
     m_geracaoPreparo = m_conexao->Geracao();
     return *m_cmd;
@@ -117,9 +123,7 @@ void TSQLQuery::Executar()
         Registrar(e.Mensagem(), TextoExecutavel());
         throw;
     }
-    TComandoFb& c = *m_cmd;
-    m_campos.clear();
-    for (const QString& col : c.Colunas()) m_campos.append(col.toUpper());
+    m_campos = m_colunasPreparadas;
 }
 
 void TSQLQuery::Open()
@@ -150,7 +154,8 @@ QStringList TSQLQuery::ColunasResultado()
 {
     QStringList colunas;
     try {
-        for (const QString& col : Preparar().Colunas()) colunas.append(col.toUpper());
+        Preparar();
+        colunas = m_colunasPreparadas;
     } catch (const EDatabaseError& e) {
         Registrar(e.Mensagem(), TextoExecutavel());
         throw;
@@ -168,6 +173,8 @@ void TSQLQuery::Close()
 
 int TSQLQuery::IndiceCampo(const QString& nome) const
 {
+    for (int i = 0; i < m_campos.size(); ++i)
+        if (m_campos[i] == nome) return i;
     for (int i = 0; i < m_campos.size(); ++i)
         if (m_campos[i].compare(nome, Qt::CaseInsensitive) == 0) return i;
     return -1;

@@ -112,6 +112,7 @@ private:
     std::shared_ptr<TComandoFb> m_cmd;
     QString m_textoPreparado;
     quint64 m_geracaoPreparo = 0;
+    QStringList m_colunasPreparadas; // the prepared statement's columns, upper case
     QStringList m_campos;
     QVector<QVector<QVariant>> m_linhas;
     int m_pos = 0;
