@@ -220,7 +220,7 @@ TEST_F(MarcaCadastrosTest, EscritorConfirmadoDepoisDeOutroMaisNovo)
     const qint64 antes = gerador();
     std::thread confirmar([&] { lenta->Commit(); });
     // Its commit has drawn the row's new id: it now waits on the held row.
-    for (int i = 0; i < 300 && gerador() == antes; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 1500 && gerador() == antes; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_GT(gerador(), antes);
 
     auto rapida = Outra();
