@@ -239,27 +239,51 @@ void TPainelPendentes::CarregarPendentes()
     std::sort(progs.begin(), progs.end());
 
     // Pairs per program: every program's when the product's sector lists count, else only those
-    // of programs not shown yet (a shown row keeps its total).
+    // of programs not shown yet (a shown row keeps its total); what was read since the order items
+    // last changed is not read again.
+    if (m_itens.Dia != dia || m_itens.Marca != marca.Itens || marca.Itens < 0) {
+        m_itens = {};
+        m_itens.Dia = dia;
+        m_itens.Marca = marca.Itens;
+    }
     const bool porProduto = PorProduto();
     QStringList semLinha;
     for (const QString& p : std::as_const(progs))
-        if (porProduto || !m_linhaPorProg.contains(p)) semLinha << p;
-    QVector<TProg> itens;
-    QHash<QString, int> indice;
-    PorListas(*m_sqlItensLista, semLinha, [&](TSQLQuery& q) { LerItens(q, itens, indice); });
-    QHash<QString, QVector<int>> colunasProduto;
+        if ((porProduto || !m_linhaPorProg.contains(p)) && !m_itens.Progs.contains(p)) semLinha << p;
+    {
+        QVector<TProg> itens;
+        QHash<QString, int> indice;
+        PorListas(*m_sqlItensLista, semLinha, [&](TSQLQuery& q) { LerItens(q, itens, indice); });
+        for (const QString& p : std::as_const(semLinha)) {
+            const int i = indice.value(p, -1);
+            m_itens.Progs.insert(p, i >= 0 ? itens[i] : TProg{p, 0, {}});
+        }
+    }
     if (porProduto) {
+        // A regrouped or reordered sector moves the columns: the lists are read again.
         const QHash<QString, int> colunaSetor = LerOrdemSetores();
-        PorListas(*m_sqlListasSetoresLista, progs,
-                  [&](TSQLQuery& q) { LerListasSetores(q, colunaSetor, colunasProduto); });
+        if (colunaSetor != m_itens.ColunaSetor) {
+            m_itens.ColunaSetor = colunaSetor;
+            m_itens.ColunasProduto.clear();
+            m_itens.ComListas.clear();
+        }
+        QStringList semListas;
+        for (const QString& p : std::as_const(progs))
+            if (!m_itens.ComListas.contains(p)) semListas << p;
+        QHash<QString, QVector<int>> lidas;
+        PorListas(*m_sqlListasSetoresLista, semListas,
+                  [&](TSQLQuery& q) { LerListasSetores(q, colunaSetor, lidas); });
+        // A product's list comes whole with any program of it.
+        for (auto it = lidas.cbegin(); it != lidas.cend(); ++it)
+            if (!m_itens.ColunasProduto.contains(it.key())) m_itens.ColunasProduto.insert(it.key(), it.value());
+        for (const QString& p : std::as_const(semListas)) m_itens.ComListas.insert(p);
     }
 
     QVector<TProg> carga;
     QHash<QString, std::array<double, MaxSetores>> valores;
     for (const QString& p : std::as_const(progs)) {
-        const int i = indice.value(p, -1);
-        TProg prog = i >= 0 ? itens[i] : TProg{p, 0, {}};
-        valores.insert(p, ValoresIniciais(prog, porProduto, colunasProduto));
+        TProg prog = m_itens.Progs.value(p, TProg{p, 0, {}});
+        valores.insert(p, ValoresIniciais(prog, porProduto, m_itens.ColunasProduto));
         carga.append(std::move(prog));
     }
     // What was posted comes off, sector by sector: the kept days and the rest summed exactly.

@@ -95,8 +95,19 @@ private:
         QSet<QString> Conhecidos; // programs whose days before `Dia` are in Passado
         QSet<QString> Janela;     // programs posted from `Desde` up to `Dia`
     };
+    // The pairs read by the full loads, kept while the order items' mark holds on the same server
+    // day; the products' sector lists while the sector columns are those they were read with.
+    struct TItensGuardados {
+        QDate Dia;
+        qint64 Marca = -1;
+        QHash<QString, TProg> Progs;
+        QHash<QString, int> ColunaSetor;
+        QHash<QString, QVector<int>> ColunasProduto;
+        QSet<QString> ComListas; // programs whose products' lists are in ColunasProduto
+    };
     TCarga m_umProg;
     TGuardado m_guardado;
+    TItensGuardados m_itens;
     std::unique_ptr<TPassadoPaineis> m_passado;
     std::unique_ptr<TSQLQuery> m_sqlOrdemSetores, m_sqlItensLista, m_sqlListasSetoresLista, m_sqlPassadoNovos,
         m_sqlProduzidoDividido, m_sqlProduzidoAtual, m_sqlPassadoGuardado;

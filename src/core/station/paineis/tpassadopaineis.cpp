@@ -8,7 +8,7 @@ namespace {
 // the load, and the index keeps the count to the few rows of that week. Marks compare only within
 // one server day, so the window does not slide between them.
 const char* const kSqlMarca =
-    R"(select M.ALTERACOES, M.HOJE, M.ULT_DATA, S.COD_SE, S.SETOR_AGRUP_SE from (select (select count(*) from ALTERACAO_PASSADO where DIA_AP >= current_date - 7) as ALTERACOES, current_date as HOJE, (select max(DTSAIDA_PS) from PRODUCAO_SETOR where DTSAIDA_PS < :ANTES) as ULT_DATA from RDB$DATABASE) M left join SETOR S on 1 = 1)";
+    R"(select M.ALTERACOES, M.ITENS, M.HOJE, M.ULT_DATA, S.COD_SE, S.SETOR_AGRUP_SE from (select (select count(*) from ALTERACAO_PASSADO where DIA_AP >= current_date - 7) as ALTERACOES, (select count(*) from ALTERACAO_ITENS where DIA_AI >= current_date - 7) as ITENS, current_date as HOJE, (select max(DTSAIDA_PS) from PRODUCAO_SETOR where DTSAIDA_PS < :ANTES) as ULT_DATA from RDB$DATABASE) M left join SETOR S on 1 = 1)";
 
 } // namespace
 
@@ -29,6 +29,7 @@ TPassadoPaineis::TLeitura TPassadoPaineis::Ler(const QDate& antesDe)
     const QVariant ultimo = q.Campo(QStringLiteral("ULT_DATA"));
     if (!ultimo.isNull()) r.UltimoDia = ultimo.toDateTime().date();
     r.Marca.Alteracoes = q.Campo(QStringLiteral("ALTERACOES")).toLongLong();
+    r.Marca.Itens = q.Campo(QStringLiteral("ITENS")).toLongLong();
     r.Marca.HojeServidor = q.Campo(QStringLiteral("HOJE")).toDate();
     for (q.First(); !q.Eof(); q.Next())
         if (!q.IsNull(QStringLiteral("COD_SE")))

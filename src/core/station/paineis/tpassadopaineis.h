@@ -15,6 +15,7 @@ class TPassadoPaineis {
 public:
     struct TMarca {
         qint64 Alteracoes = -1; // -1: not read
+        qint64 Itens = -1;      // the same for order items, sizes and products' sector lists (ALTERACAO_ITENS)
         QDate HojeServidor;
     };
     // Every sector's grouping comes in the same statement: the kept totals are by sector, and a

@@ -395,4 +395,71 @@ TEST_F(PassadoPaineis, PassadoDosPendentesGuardadoPorOutraEstacaoAoMesmoTempo)
     Comparar(*estacao, *novo);
 }
 
+// The pending panel keeps the pairs of the programs it read until the database records a change of
+// order items, their sizes' quantities or the products' sector lists; a reordered sector moves the
+// columns and brings the lists again. Shown rows keep their total pairs, as always: the sectors'
+// figures are compared.
+TEST_F(PassadoPaineis, ParesDosPendentesLidosDeNovoSoQuandoOsItensMudam)
+{
+    Fabrica();
+    f->ProdutoSetor("P1", "01");
+    f->ProdutoSetor("P1", "02");
+    const auto painel = [&] {
+        auto p = Painel(agora);
+        p->Ambiente().UtilizarParesPendSetorProd = [] { return QStringLiteral("S"); };
+        p->AtualizarInformacoes("02");
+        return p;
+    };
+    const auto setores = [](TPaineis& a, TPaineis& b) {
+        ASSERT_EQ(a.Pendentes().Quantidade(), b.Pendentes().Quantidade());
+        for (int l = 0; l < b.Pendentes().Quantidade(); ++l) {
+            const TPendenteProg& n = b.Pendentes().Linha(l);
+            const TPendenteProg* m = a.Pendentes().LocalizarProg(n.PROG);
+            ASSERT_TRUE(m) << n.PROG.toStdString();
+            for (int s = 0; s < TPainelPendentes::MaxSetores; ++s)
+                EXPECT_EQ(m->SETOR[s], n.SETOR[s]) << n.PROG.toStdString() << " SETOR" << s + 1;
+        }
+    };
+    const auto marcas = [&] { return banco->Valor(QStringLiteral("select count(*) from ALTERACAO_ITENS")).toLongLong(); };
+    auto mantido = painel();
+    ASSERT_EQ(mantido->Pendentes().Quantidade(), 3);
+
+    // Not recorded (its trigger off): the kept pairs stay, while a fresh load sees the change.
+    NaOutra(QStringLiteral("alter trigger ITENSPVGRADE_ALTERACAO_ITENS inactive"));
+    NaOutra(QStringLiteral("update ITENSPVGRADE set QTPED_IT = 50 where PEDIDO_IT = '00000001'"));
+    NaOutra(QStringLiteral("alter trigger ITENSPVGRADE_ALTERACAO_ITENS active"));
+    const double antes = mantido->Pendentes().LocalizarProg("000201")->SETOR[0];
+    mantido->AtualizarInformacoes("02");
+    EXPECT_DOUBLE_EQ(mantido->Pendentes().LocalizarProg("000201")->SETOR[0], antes);
+    EXPECT_DOUBLE_EQ(painel()->Pendentes().LocalizarProg("000201")->SETOR[0], antes + 20);
+
+    struct Passo {
+        const char* nome;
+        const char* sql;
+        int marcas;
+    } passos[] = {
+        {"size quantity", "update ITENSPVGRADE set QTPED_IT = 45 where PEDIDO_IT = '00000001'", 1},
+        {"item's situation", "update ITENSPV set SIT_IT = 'F' where PEDIDO_IT = '00000002'", 0},
+        {"size's stock code", "update ITENSPVGRADE set CODESTOQUE_IT = 7 where PEDIDO_IT = '00000002'", 0},
+        {"new item with its size in one transaction",
+         "execute block as begin insert into ITENSPV (PEDIDO_IT, ITEM_IT, PROG_IT, FICHA_IT, PROD_IT) values "
+         "('00000002', '002', '000202', '0002', 'P2'); insert into ITENSPVGRADE (PEDIDO_IT, ITEM_IT, TAM_IT, "
+         "QTPED_IT) values ('00000002', '002', '39', 12); end",
+         1},
+        {"item's product", "update ITENSPV set PROD_IT = 'P2' where PEDIDO_IT = '00000003'", 1},
+        {"product's sector list", "insert into PRODUTO_SETOR (CODIGO_PRODUTO_PS, CODIGO_SETOR_PS) values ('P2', '03')", 1},
+        {"size deleted", "delete from ITENSPVGRADE where PEDIDO_IT = '00000002' and ITEM_IT = '002'", 1},
+        {"sector reordered", "update SETOR set ORDEM_SE = 5 where COD_SE = '01'", 0},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.nome);
+        const qint64 antesMarcas = marcas();
+        NaOutra(QString::fromLatin1(p.sql));
+        EXPECT_EQ(marcas() - antesMarcas, p.marcas);
+        mantido->AtualizarInformacoes("02");
+        auto novo = painel();
+        setores(*mantido, *novo);
+    }
+}
+
 } // namespace
