@@ -161,7 +161,11 @@ void TBaixaMPrima::BaixaMPrimaFicha(const QString& prog, const QString& ficha, c
         QVector<bool> inicioDocto;
         for (int i = de; i < ate; ++i)
             inicioDocto.append(i == de || linhas[i][iPed].toString() != linhas[i - 1][iPed].toString());
-        b.SetSQL(BlocoLinhasFicha(inicioDocto));
+        QString chave;
+        for (bool inicio : std::as_const(inicioDocto)) chave += inicio ? QLatin1Char('1') : QLatin1Char('0');
+        QString& texto = m_textosLinhasFicha[chave]; // built once per shape
+        if (texto.isEmpty()) texto = BlocoLinhasFicha(inicioDocto);
+        b.SetSQL(texto);
         b.SetParam(QStringLiteral("FILIAL_SMP"), m_cfg.FILIAL_BX_ESTOQUE_FICHA);
         b.SetParam(QStringLiteral("ORDEM_SMP"), 1);
         b.SetParam(QStringLiteral("VRICM_SMP"), 0);

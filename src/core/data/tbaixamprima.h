@@ -3,6 +3,7 @@
 // whole sheet leaves stock as SAIDAMP document lines (one document per order: branch + the last six
 // characters of the order number).
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -75,4 +76,5 @@ private:
     TConexao* m_conexao = nullptr;
     TConfigBaixaMPrima m_cfg;
     std::unique_ptr<TSQLQuery> m_sqlDocto, m_sqlIns, m_sqlConsumo, m_sqlLinhasFicha;
+    QHash<QString, QString> m_textosLinhasFicha; // by where documents start ("100...")
 };

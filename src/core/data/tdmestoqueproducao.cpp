@@ -462,9 +462,12 @@ void TdmEstoqueProducao::GravarItens(const TRegEntradaEstoqueProd& reg, const TC
     const QString vazio = QLatin1String("");
 
     TSQLQuery& e = Q(m_sqlInsEntrada, "sqlInsEntradaMP");
-    e.SetSQL(EntradasComVinculo({S(kSqlInsEntrada), S(kSqlInsLink)},
-                                {QStringLiteral("ITEM_EMP"), QStringLiteral("ID_ES"), QStringLiteral("ITEM_EMP_ES")},
-                                itens.size()));
+    QString& texto = m_textosEntrada[itens.size()]; // built once per number of sizes
+    if (texto.isEmpty())
+        texto = EntradasComVinculo({S(kSqlInsEntrada), S(kSqlInsLink)},
+                                   {QStringLiteral("ITEM_EMP"), QStringLiteral("ID_ES"), QStringLiteral("ITEM_EMP_ES")},
+                                   itens.size());
+    e.SetSQL(texto);
     e.LinhaUnica = true; // its one row (FALTA) comes back with the execution
     e.SetParam(QStringLiteral("FORNEC_EMP"), -1);
     e.SetParam(QStringLiteral("DOCTO_EMP"), valorcampo::TextoGravado(docto));

@@ -4,6 +4,7 @@
 #include "sql/equilarerror.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QPair>
 #include <QString>
 #include <QVariant>
@@ -118,6 +119,7 @@ private:
     TConexao* m_conexao = nullptr;
     int m_ultimaFilial = 0;
     QVector<TItemEntradaEstoque> m_itens;
+    QHash<int, QString> m_textosEntrada;
 
     std::unique_ptr<TSQLQuery> m_sqlConfig, m_sqlItens, m_sqlCxUnit, m_sqlCxColet, m_sqlSubProd, m_sqlGen,
         m_sqlInsEntrada, m_sqlItemEstoque, m_sqlDescItem, m_sqlInsItemEstoque, m_sqlPronta,

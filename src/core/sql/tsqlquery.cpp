@@ -69,17 +69,24 @@ void TSQLQuery::AtualizarParametros()
         novos.append(p);
     }
     m_params = novos;
+    m_indiceParams.clear();
+    for (int i = 0; i < m_params.size(); ++i) m_indiceParams.insert(m_params[i].Name, i);
 }
 
 TParam& TSQLQuery::ParamByName(const QString& nome)
 {
-    // Names are nearly always written as the statement writes them: an exact match is a length
-    // check and a memcmp, the case-blind one folds every character.
-    for (TParam& p : m_params)
-        if (p.Name == nome) return p;
-    for (TParam& p : m_params)
-        if (p.Name.compare(nome, Qt::CaseInsensitive) == 0) return p;
+    // Names are nearly always written as the statement writes them: the exact name through an index
+    // (a block with a hundred values spent more on walking them than the server did), then the
+    // case-blind walk, which is also the truth when Params() was changed from outside.
+    const int i = m_indiceParams.value(nome, -1);
+    if (i >= 0 && i < m_params.size() && m_params[i].Name == nome) return m_params[i];
+    for (int j = 0; j < m_params.size(); ++j)
+        if (m_params[j].Name.compare(nome, Qt::CaseInsensitive) == 0) {
+            m_indiceParams.insert(nome, j);
+            return m_params[j];
+        }
     m_params.append(TParam{nome, {}});
+    m_indiceParams.insert(nome, m_params.size() - 1);
     return m_params.last();
 }
 

@@ -2,6 +2,7 @@
 // A named-parameter SQL statement on one TConexao, with its result fetched into memory. The
 // connection prepares each text once per link; running it again only sends the values.
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -109,6 +110,7 @@ private:
     // run, and a long text is compared once instead of split and joined again.
     QString m_texto, m_textoDado;
     QVector<TParam> m_params;
+    QHash<QString, int> m_indiceParams; // name as written -> position in m_params
     std::shared_ptr<TComandoFb> m_cmd;
     QString m_textoPreparado;
     quint64 m_geracaoPreparo = 0;
