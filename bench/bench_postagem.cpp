@@ -235,6 +235,12 @@ void medirPartida(const QString& ini, const char* estado, int vezes)
             medir("pendentes por programação", [&] { p.CarregarPendentes(); });
             medir("esteiras", [&] { p.AtualizarEsteira(); });
             medir("dia e detalhe do setor", [&] { p.AtualizarDiaSetor(est->SetorAtual); });
+            // The start-up's loads on panels that keep nothing yet, as a new station's.
+            std::printf("    %s, carga dos painéis de uma estação nova:\n", estado);
+            TPaineis novos(p.Config(), &con);
+            novos.Ambiente().NomeFuncionario = p.Ambiente().NomeFuncionario;
+            medir("painel de setores", [&] { novos.AtualizarPainelSetores(); });
+            medir("pendentes por programação", [&] { novos.CarregarPendentes(); });
         }
     }
     std::printf("  %-32s partida %8.1f ms (primeira %8.1f)  instruções %3llu  | Atualizar Informações %7.1f ms  "

@@ -202,6 +202,14 @@ void TdmQuilar::CarregarCaches()
     ++m_cargasCadastros;
 }
 
+QHash<QString, QString> TdmQuilar::Agrupamentos() const
+{
+    QHash<QString, QString> r;
+    for (auto it = m_membrosAgrup.cbegin(); it != m_membrosAgrup.cend(); ++it)
+        for (const QString& setor : it.value()) r.insert(setor.trimmed(), it.key().trimmed());
+    return r;
+}
+
 int TdmQuilar::LinhaSetor(const QString& codigo) const { return m_idxSetor.value(codigo, -1); }
 
 QVariant TdmQuilar::ValorSetor(int linha, const QString& campo) const

@@ -108,6 +108,8 @@ public:
     // Whether the database keeps the registers' change mark (asked once per connection).
     bool MarcaCadastros();
     const TConfigQuilar& Config() const { return m_config; }
+    // Every sector's grouping sector ("" when none), from the cache AtualizarCadastros keeps.
+    QHash<QString, QString> Agrupamentos() const;
     // How many times the caches were loaded (creation included).
     int CargasCadastros() const { return m_cargasCadastros; }
 

@@ -93,6 +93,11 @@ void TEstacao::Criar()
     m_d->operacoes = {{QStringLiteral("I"), QStringLiteral("INTERNO")}, {QStringLiteral("E"), QStringLiteral("EXTERNO")}};
     // One employee list for names and badges: the data module's, kept up to date by the readings.
     m_d->paineis->Ambiente().NomeFuncionario = [this](const QString& codigo) { return m_d->dm->NomeFuncionario(codigo); };
+    // The sectors' groupings too: the data module's, brought up to date first.
+    m_d->paineis->Ambiente().Agrupamentos = [this] {
+        m_d->dm->AtualizarCadastros();
+        return m_d->dm->Agrupamentos();
+    };
     FuncionariosDoSetor();
     m_d->paineis->AtualizarPainelSetores();
     m_d->paineis->CarregarPendentes();

@@ -60,6 +60,9 @@ struct TAmbientePaineis {
     std::function<QDate()> HojeEstacao;
     // Employee name by code, from the owner's employee list; names stay empty without one.
     std::function<QString(const QString&)> NomeFuncionario;
+    // Every sector's grouping sector ("" when none), current at the call; the station gives the
+    // data module's. Unset, the panels read them with their mark.
+    std::function<QHash<QString, QString>()> Agrupamentos;
     // Reads UTILIZAR_PARES_PEND_SETOR_PROD (default Sistema().GetParametro at every call).
     std::function<QString()> UtilizarParesPendSetorProd;
     QLocale Locale; // number formats

@@ -157,7 +157,7 @@ void TPainelPendentes::CarregarPendentes()
     if (m_amb.Config.ModoBipagem) return;
     const QDate desde = m_amb.Hoje().addDays(-m_amb.Config.QtdeDiasProgPend);
     // The split day is the server's: the trigger that moves the mark watches the days before it.
-    const TPassadoPaineis::TLeitura leitura = m_passado->Ler();
+    const TPassadoPaineis::TLeitura leitura = m_passado->Ler(QDate(), m_amb.Agrupamentos);
     const TPassadoPaineis::TMarca& marca = leitura.Marca;
     const QHash<QString, QString>& agrupamentos = leitura.Agrupamentos;
     const QDate dia = marca.HojeServidor;

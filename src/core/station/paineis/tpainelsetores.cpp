@@ -127,7 +127,7 @@ void TPainelSetores::CarregarTotais(const QDateTime& agora)
         const QDate fimMes = inicioMes.addMonths(1).addDays(-1);
         const QDate inicioMesAnt = inicioMes.addMonths(-1);
         // Read before any sum: a past change committed after it shows at the next reload.
-        const TPassadoPaineis::TLeitura leitura = m_passado->Ler(hoje);
+        const TPassadoPaineis::TLeitura leitura = m_passado->Ler(hoje, m_amb.Agrupamentos);
         const TPassadoPaineis::TMarca& marca = leitura.Marca;
         const QHash<QString, QString>& agrupamentos = leitura.Agrupamentos;
         std::vector<TLinhaDia> linhas;

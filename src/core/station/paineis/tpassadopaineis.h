@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TConexao;
@@ -30,11 +31,13 @@ public:
     ~TPassadoPaineis();
 
     // `antesDe` asks for the last production day before it as well (the sector panel's window).
-    TLeitura Ler(const QDate& antesDe = QDate());
+    // The groupings come from `agrupamentos` when given (the station's one source), else from the
+    // same statement.
+    TLeitura Ler(const QDate& antesDe = QDate(), const std::function<QHash<QString, QString>()>& agrupamentos = {});
     // Whether totals of the days before `dia`, summed after `guardada` was read, still hold at `atual`:
     // same count on the same server day. Days on or after the server's date are not watched.
     static bool Vale(const TMarca& guardada, const TMarca& atual, const QDate& dia);
 
 private:
-    std::unique_ptr<TSQLQuery> m_sql;
+    std::unique_ptr<TSQLQuery> m_sql, m_sqlSemAgrupamentos;
 };

@@ -462,4 +462,31 @@ TEST_F(PassadoPaineis, ParesDosPendentesLidosDeNovoSoQuandoOsItensMudam)
     }
 }
 
+// Panels given the data module's groupings (as the station gives them) follow a regrouping made at
+// another station as panels that read their own.
+TEST_F(PassadoPaineis, AgrupamentosDoModuloDeDadosSeguemUmReagrupamento)
+{
+    Fabrica();
+    TdmQuilar dm(sis().Conexao.get(), TConfigQuilar{});
+    auto comDm = Painel(agora);
+    comDm->Ambiente().Agrupamentos = [&dm] {
+        dm.AtualizarCadastros();
+        return dm.Agrupamentos();
+    };
+    comDm->AtualizarInformacoes("02");
+    for (const char* sql : {"update SETOR set SETOR_AGRUP_SE = '09' where COD_SE = '01'",
+                            "update SETOR set SETOR_AGRUP_SE = null where COD_SE = '02'"}) {
+        SCOPED_TRACE(sql);
+        NaOutra(QString::fromLatin1(sql));
+        comDm->AtualizarInformacoes("02");
+        auto proprios = Painel(agora);
+        proprios->AtualizarInformacoes("02");
+        Comparar(*comDm, *proprios);
+    }
+    const int nove = comDm->Setores().LinhaSetor("09");
+    const int um = comDm->Setores().LinhaSetor("01");
+    EXPECT_DOUBLE_EQ(comDm->Setores().Setor(nove).QTDE_DIA.value_or(0),
+                     comDm->Setores().Setor(um).QTDE_DIA.value_or(0) + 3 * 0.2);
+}
+
 } // namespace
