@@ -54,8 +54,10 @@ protected:
         TTransacao t(*sis().Conexao); // a fresh monitoring snapshot
         const auto linhas = banco->Linhas(U(
             "select MON$SQL_TEXT, MON$EXPLAINED_PLAN from MON$STATEMENTS where MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
-        const QStringList grandes{U("PRODUCAO_SETOR"), U("ITENSPV"),  U("ITENSPVGRADE"), U("PRODUCAO_ESTOQUE"),
-                                  U("ENTRADAMP"),      U("SAIDAMP"), U("PRODUCAO")};
+        // With the tables the panels' marks and kept totals read, which grow with every day.
+        const QStringList grandes{U("PRODUCAO_SETOR"),    U("ITENSPV"),         U("ITENSPVGRADE"), U("PRODUCAO_ESTOQUE"),
+                                  U("ENTRADAMP"),         U("SAIDAMP"),         U("PRODUCAO"),     U("ALTERACAO_PASSADO"),
+                                  U("ALTERACAO_ITENS"),   U("TOTAL_PENDENTE_PROG"), U("TOTAL_DIA_SETOR")};
         QStringList r;
         vistas = 0;
         for (const QVariantList& l : linhas) {
