@@ -46,7 +46,8 @@ public:
                           const QDateTime& dataHora = {});
 
     // Sheet issue: the consumption of the sheet's order items (restricted to TIPOPED_BX_ESTOQUE_FICHA),
-    // one document per order; every line in one statement, dated with the server's clock.
+    // one document per order; the lines in one statement (a very long list in a few), dated with the
+    // server's clock.
     void BaixaMPrimaFicha(const QString& prog, const QString& ficha, const QString& usuario);
 
     // The filter text of the sheet issue (values as SQL string literals).
