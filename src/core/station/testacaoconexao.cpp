@@ -12,7 +12,8 @@
 
 namespace {
 
-const char* const kSqlTemIdLeitura = R"(select count(*) as N from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'TRAVA_FICHA' and RDB$FIELD_NAME = 'ID_LEITURA_TF')";
+// With it, the panels' kept pending past and order items' mark (their loads read them).
+const char* const kSqlTemIdLeitura = R"(select (select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'TRAVA_FICHA' and RDB$FIELD_NAME = 'ID_LEITURA_TF') as N, (select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'TOTAIS_PENDENTES') + (select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'ALTERACAO_ITENS') as PAINEIS from RDB$DATABASE)";
 // The ticket's key and the id: the turn's primary key, no other index. A later reading of the same
 // ticket (another station, before this one's next action) leaves its own id there, and the answer
 // becomes "not posted": the operator reads it again and, posted or not, the validation decides as
@@ -33,10 +34,14 @@ void TEstacao::PrepararConexao()
     q.SetSQL(QString::fromUtf8(kSqlTemIdLeitura));
     q.Open();
     const bool temId = q.AsInteger(QStringLiteral("N")) > 0;
+    const bool temPaineis = q.AsInteger(QStringLiteral("PAINEIS")) == 2;
     q.Close();
     if (!temId)
         throw EQuilarError(QStringLiteral("O banco de dados é de uma versão anterior da estação (falta a coluna "
                                           "TRAVA_FICHA.ID_LEITURA_TF). Atualize-o com: quilar-db atualizar BANCO"));
+    if (!temPaineis)
+        throw EQuilarError(QStringLiteral("O banco de dados é de uma versão anterior da estação (faltam "
+                                          "TOTAIS_PENDENTES e ALTERACAO_ITENS). Atualize-o com: quilar-db atualizar BANCO"));
     // The moment (UTC) and 10 random hex digits, then a count: unique among the stations that
     // read a ticket, and no clock or random source read per reading.
     m_d->prefixoLeitura = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-')

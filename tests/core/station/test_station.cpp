@@ -246,6 +246,23 @@ TEST_F(EstacaoTest, BancoSemIdDaLeituraNaVezPedeAtualizacao)
     }
 }
 
+// The same for the panels' kept pending past and order items' mark, which every load reads.
+TEST_F(EstacaoTest, BancoSemOsTotaisDosPaineisPedeAtualizacao)
+{
+    for (const char* ddl : {"drop procedure TOTAIS_PENDENTES", "drop trigger ITENSPV_ALTERACAO_ITENS",
+                            "drop trigger ITENSPVGRADE_ALTERACAO_ITENS", "drop trigger PRODUTO_SETOR_ALTERACAO_ITENS",
+                            "drop procedure MARCAR_ALTERACAO_ITENS", "drop table ALTERACAO_ITENS"}) {
+        banco->Exec(U(ddl));
+        m_est.reset();
+        try {
+            est();
+            FAIL() << "the station started after: " << ddl;
+        } catch (const EQuilarError& e) {
+            EXPECT_TRUE(e.Mensagem().contains(U("quilar-db atualizar"))) << e.Mensagem().toStdString();
+        }
+    }
+}
+
 TEST_F(EstacaoTest, DataBaixaManualValeParaAsPostagensSeguintes)
 {
     f->FichaComItem(U("000001"), U("0002"), 20, U("P1"), U("00000001"), U("002"));
