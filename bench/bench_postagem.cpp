@@ -440,6 +440,7 @@ QString servidorLoopback(bool iniciar)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    TSistema::FixarFusoHorario(); // as the station's own start does
     QString dir = QDir::tempPath() + U("/quilar-bench");
     long long postings = 1000000;
     int amostras = 200;

@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     linha.Adicionar(semTela);
     if (const auto saida = linha.Responder(TLinhaComando::Argumentos(argc, argv))) return *saida;
     TRegistroLog::Instalar();
+    TSistema::FixarFusoHorario();
 
     if (linha.Definida(semTela)) {
         QCoreApplication app(argc, argv); // no display needed

@@ -78,6 +78,12 @@ QString TSistema::ArquivoSuporte()
 }
 
 void TSistema::Liberar() { g_sistema.reset(); }
+
+void TSistema::FixarFusoHorario()
+{
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QStringLiteral("/etc/localtime"))) return;
+    qputenv("TZ", ":/etc/localtime");
+}
 void TSistema::UsarNaThread(TSistema* s) { t_sistemaDaThread = s; }
 bool TSistema::Existe() { return g_sistema != nullptr; }
 

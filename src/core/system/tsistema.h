@@ -40,6 +40,10 @@ public:
     // its own connections: Sistema() on that thread gives `s` (nullptr: the process's instance).
     static void UsarNaThread(TSistema* s);
     static bool Existe();
+    // At a process's start: the local time zone read once. With TZ unset, glibc reads the zone
+    // file's status again at every local-time conversion (each timestamp a reading fetches); a
+    // change of the machine's zone then needs a restart.
+    static void FixarFusoHorario();
 
     // --- configuration read from the station file
     QString Banco;
