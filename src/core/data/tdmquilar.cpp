@@ -58,7 +58,7 @@ void TdmQuilar::AtribuirConexao(TConexao* conexao)
                          &m_sqlNomeEmpresa, &m_sqlDataHora, &m_sqlNomeSetor, &m_sqlCxColetiva, &m_sqlSubProd,
                          &m_sqlFichaOpSetor, &m_sqlGravarFichaCorte, &m_sqlOpSetorPendente, &m_sqlOperacoesSetor, &m_sqlInserirOperacao, &m_sqlOpPlanejadas, &m_sqlTotalPares,
                          &m_sqlSubFichaExiste, &m_sqlLiberarItem,
-                         &m_sqlSitItem, &m_sqlAtuSitItem, &m_sqlTotaisFicha, &m_sqlItensEstoque,
+                         &m_sqlSitItem, &m_sqlAtuSitItem, &m_sqlTotaisFicha,
                          &m_sqlExterno, &m_sqlInserirRetorno})
         q->SetConexao(conexao);
     m_validacao->AtribuirConexao(conexao);
@@ -455,25 +455,25 @@ void TdmQuilar::EntradaEstoqueProducao(qint32 filialEstoque, const QString& seto
 void TdmQuilar::AtualizarSitItensFicha(const QString& prog, const QString& ficha, const QString& setor)
 {
     if (DadoSetor(setor, QStringLiteral("ATU_SIT_ITEM_ESTOQUE_SE")).toString() != QLatin1String("S")) return;
-    // The sheet's items drive the sum of their sizes (outer join): as an inner join a database
-    // grown after its statistics scanned every size row.
-    m_sqlTotaisFicha.SetSQL(QStringLiteral(
-        R"(SELECT (SELECT SUM(GO.QTPED_IT) FROM ITENSPV IO LEFT JOIN ITENSPVGRADE GO ON IO.PEDIDO_IT = GO.PEDIDO_IT AND GO.ITEM_IT = IO.ITEM_IT WHERE IO.PROG_IT = :PROG AND IO.FICHA_IT = :FICHA) TOT_PARES_FICHA, SUM(PS.QTDE_PS) TOT_PROD_SETOR FROM PRODUCAO_SETOR PS WHERE PS.PROG_PS = :PROG AND PS.FICHA_PS = :FICHA AND PS.SETOR_PS = :SETOR)"));
-    m_sqlTotaisFicha.LinhaUnica = true;
+    // The sums and the update in one round trip. The sheet's items drive the sum of their sizes
+    // (outer join): as an inner join a database grown after its statistics scanned every size row.
+    // Absent sums count as zero, as they always have.
+    if (m_sqlTotaisFicha.SQL().isEmpty())
+        m_sqlTotaisFicha.SetSQL(QStringLiteral(R"(execute block (PROG type of column ITENSPV.PROG_IT = :PROG, FICHA type of column ITENSPV.FICHA_IT = :FICHA, SETOR type of column PRODUCAO_SETOR.SETOR_PS = :SETOR, SIT type of column ITENSPV.SIT_IT = :SIT)
+as
+declare TOT_PARES_FICHA double precision;
+declare TOT_PROD_SETOR double precision;
+begin
+SELECT (SELECT SUM(GO.QTPED_IT) FROM ITENSPV IO LEFT JOIN ITENSPVGRADE GO ON IO.PEDIDO_IT = GO.PEDIDO_IT AND GO.ITEM_IT = IO.ITEM_IT WHERE IO.PROG_IT = :PROG AND IO.FICHA_IT = :FICHA) TOT_PARES_FICHA, SUM(PS.QTDE_PS) TOT_PROD_SETOR FROM PRODUCAO_SETOR PS WHERE PS.PROG_PS = :PROG AND PS.FICHA_PS = :FICHA AND PS.SETOR_PS = :SETOR
+into TOT_PARES_FICHA, TOT_PROD_SETOR;
+if (coalesce(TOT_PROD_SETOR, 0) = coalesce(TOT_PARES_FICHA, 0)) then
+UPDATE ITENSPV I SET I.SIT_IT = :SIT WHERE I.PROG_IT = :PROG AND I.FICHA_IT = :FICHA AND I.SIT_IT = 'P' AND ( (I.STATUS_IT IS NULL) OR (I.STATUS_IT = '') );
+end)"));
     m_sqlTotaisFicha.SetParam(QStringLiteral("PROG"), prog);
     m_sqlTotaisFicha.SetParam(QStringLiteral("FICHA"), ficha);
     m_sqlTotaisFicha.SetParam(QStringLiteral("SETOR"), setor);
-    m_sqlTotaisFicha.Open();
-    const bool completa = m_sqlTotaisFicha.AsFloat(QStringLiteral("TOT_PROD_SETOR"))
-        == m_sqlTotaisFicha.AsFloat(QStringLiteral("TOT_PARES_FICHA"));
-    m_sqlTotaisFicha.Close();
-    if (!completa) return;
-    m_sqlItensEstoque.SetSQL(QStringLiteral(
-        R"(UPDATE ITENSPV I SET I.SIT_IT = :SIT WHERE I.PROG_IT = :PROG AND I.FICHA_IT = :FICHA AND I.SIT_IT = 'P' AND ( (I.STATUS_IT IS NULL) OR (I.STATUS_IT = '') ))"));
-    m_sqlItensEstoque.SetParam(QStringLiteral("SIT"), QStringLiteral("E"));
-    m_sqlItensEstoque.SetParam(QStringLiteral("PROG"), prog);
-    m_sqlItensEstoque.SetParam(QStringLiteral("FICHA"), ficha);
-    m_sqlItensEstoque.ExecSQL();
+    m_sqlTotaisFicha.SetParam(QStringLiteral("SIT"), QStringLiteral("E"));
+    m_sqlTotaisFicha.ExecSQL();
 }
 
 // ---------------------------------------------------------------------------------------------------

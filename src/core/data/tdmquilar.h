@@ -231,6 +231,6 @@ private:
     TSQLQuery m_sqlGravarFichaCorte, m_sqlOpSetorPendente;
     TSQLQuery m_sqlOperacoesSetor, m_sqlInserirOperacao, m_sqlOpPlanejadas, m_sqlTotalPares, m_sqlSubFichaExiste;
     TSQLQuery m_sqlLiberarItem, m_sqlSitItem, m_sqlAtuSitItem;
-    TSQLQuery m_sqlTotaisFicha, m_sqlItensEstoque;
+    TSQLQuery m_sqlTotaisFicha;
     TSQLQuery m_sqlExterno, m_sqlInserirRetorno;
 };
