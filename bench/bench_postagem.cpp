@@ -279,9 +279,8 @@ struct TTipo {
 // Readings after the timed ones whose pages written are counted, one by one.
 constexpr int kContadas = 30;
 
-// Pages the attachments have written so far (the station's and the floor's; the server's own
-// garbage collector and cache writer work apart from the commits). The database's own total is not
-// used: with forced writes it counts about twice what its attachments write.
+// Pages the attachments have written so far (the station's and the floor's). The database's own
+// total would add the server's garbage collector and cache writer, which work apart from the commits.
 long long paginasEscritas(TConexao& con)
 {
     TTransacao tr(con); // a fresh monitoring snapshot
