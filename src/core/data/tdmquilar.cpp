@@ -45,7 +45,7 @@ TdmQuilar::TdmQuilar(TConexao* conexao, const TConfigQuilar& config)
 {
     AtribuirConexao(conexao);
     AtualizarCadastros();
-    // At the station's start, as the reading records are.
+    // At the station's start: rows older than any station's window are never counted again.
     PurgarMarcasCadastros();
 }
 
