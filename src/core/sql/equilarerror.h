@@ -23,6 +23,8 @@ public:
     bool TemCodigo(qint64 codigo) const { return m_codigos.contains(codigo); }
     // Another transaction holds, or has just changed, a row this one needed to change or lock.
     bool Conflito() const;
+    // A unique or primary key already holds the value: another transaction wrote the same row first.
+    bool ChaveDuplicada() const;
     // The link itself is gone: the server stopped, was killed or restarted, or cannot be reached.
     bool LinkPerdido() const;
 

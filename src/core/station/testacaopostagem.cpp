@@ -59,9 +59,6 @@ const char* const kSqlInserirEntradaMP =
 // Each conflict means another station has just posted the ticket; a handful covers a crowd.
 constexpr int kTentativasLeitura = 8;
 
-// isc_unique_key_violation, isc_no_dup: two first postings of a ticket created its row at once.
-bool ChaveDuplicada(const EDatabaseError& e) { return e.TemCodigo(335544665) || e.TemCodigo(335544349); }
-
 const char* const kSqlCodCxUnit =
     R"(update CODCXUNIT set DTBAIXA_CX=cast('now' as timestamp) where PROG_CX=:PROG and FICHA_CX=:FICHA and DTBAIXA_CX is null)";
 
@@ -216,8 +213,9 @@ bool TEstacao::TransacaoLeitura(const QString& chaveFicha, const std::function<b
             return true;
         } catch (const EDatabaseError& e) {
             // Only a transaction of our own can start over; a duplicate key other than the
-            // ticket's own row is a real failure once the retries are spent.
-            const bool repetir = tr->Propria() && (e.Conflito() || ChaveDuplicada(e));
+            // ticket's own row is a real failure once the retries are spent. A duplicate key: two first
+            // postings of a ticket created its row at once.
+            const bool repetir = tr->Propria() && (e.Conflito() || e.ChaveDuplicada());
             if (!repetir) throw;
             tr.reset();
             if (tentativa < kTentativasLeitura) continue;

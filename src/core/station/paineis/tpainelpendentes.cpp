@@ -42,9 +42,6 @@ const char* const kSqlProduzidoDividido =
 const char* const kSqlPassadoGuardado =
     R"(select 1 as PASSADO, PROG, SETOR_PS, QTATU, ULTIMO from TOTAIS_PENDENTES(:DIA, :DESDE) union all select 0, PROG_PS, SETOR_PS, sum(QTDE_PS), max(DTSAIDA_PS) from PRODUCAO_SETOR where DTSAIDA_PS >= :INICIO or DTSAIDA_PS is null group by 2, 3)";
 
-// isc_unique_key_violation, isc_no_dup: another station stored the day's set meanwhile.
-constexpr qint64 kJaGuardado[] = {335544665, 335544349};
-
 // A later reload: the postings from the load's day on and the undated ones, through the exit-date
 // index; JANELA marks programs posted since the window's start.
 const char* const kSqlProduzidoAtual =
@@ -333,9 +330,8 @@ bool TPainelPendentes::LerPassadoGuardado(TGuardado& g, QMap<QPair<QString, QStr
         lista = std::move(naJanela);
         return true;
     } catch (const EDatabaseError& e) {
-        bool jaGuardado = e.Conflito();
-        for (qint64 c : kJaGuardado) jaGuardado = jaGuardado || e.TemCodigo(c);
-        if (!jaGuardado || e.LinkPerdido()) throw;
+        // A conflict or a duplicate key: another station was storing the same totals.
+        if (!(e.Conflito() || e.ChaveDuplicada()) || e.LinkPerdido()) throw;
     }
     // Another station was storing the day's set: sum it here this time.
     return false;

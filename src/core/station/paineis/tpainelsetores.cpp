@@ -24,9 +24,6 @@ const char* const kSqlDias =
 const char* const kSqlDiasFechados =
     R"(select DIA, SETOR_PS, QT_PROD, QT_FICHAS from TOTAIS_DIAS_SETOR(:INI, :FIM))";
 
-// isc_unique_key_violation, isc_no_dup: another station stored the same day meanwhile.
-constexpr qint64 kJaGuardado[] = {335544665, 335544349};
-
 const char* const kSqlDiasFichaCorte =
     R"(SELECT cast(P.DATA_SAIDA_FS as date) as DIA, P.SETOR_FS SETOR_PS, S.SETOR_AGRUP_SE, SUM(F.QTDE_TOT_FC) AS QT_PROD, COUNT(P.SETOR_FS) AS QT_FICHAS FROM FICHA_CORTE_ATU_SETOR P LEFT JOIN FICHA_CORTE F ON F.ID_FC = P.ID_FICHA_CORTE_FS LEFT JOIN SETOR S ON S.COD_SE = P.SETOR_FS WHERE P.DATA_SAIDA_FS >= :DTINI AND P.DATA_SAIDA_FS <= :DTFIM AND F.ID_FC IS NOT NULL AND F.DATA_CANCELAMENTO_FC IS NULL GROUP BY 1, 2, 3)";
 
@@ -232,9 +229,8 @@ std::vector<TPainelSetores::TLinhaDia> TPainelSetores::LerDiasFechados(const QDa
         t.Commit();
         return linhas;
     } catch (const EDatabaseError& e) {
-        bool jaGuardado = e.Conflito();
-        for (qint64 c : kJaGuardado) jaGuardado = jaGuardado || e.TemCodigo(c);
-        if (!jaGuardado || e.LinkPerdido()) throw;
+        // A conflict or a duplicate key: another station was storing the same totals.
+        if (!(e.Conflito() || e.ChaveDuplicada()) || e.LinkPerdido()) throw;
     }
     // Another station was storing the same days: sum them here this time.
     return LerDias(*m_sqlDias, InicioDia(ini), FimDia(fim.addDays(-1)));
